@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Drives the configuration dialog under Xvfb with xdotool, as a user would,
+# and checks what ends up in the settings file.
+# Usage: dialog_e2e.sh DIALOG SEND_CLOSE SCENARIO
+set -euo pipefail
+dialog=$1
+send_close=$2
+scenario=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb.sh"
+
+work=$(mktemp -d)
+dialog_pid=
+cleanup() {
+    [[ -n $dialog_pid ]] && kill "$dialog_pid" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME"
+settings=$XDG_CONFIG_HOME/orinthal/settings
+
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    [[ -f $settings ]] && { echo "--- settings file:" >&2; cat "$settings" >&2; }
+    [[ -f $work/dialog.err ]] && { echo "--- dialog stderr:" >&2; cat "$work/dialog.err" >&2; }
+    exit 1
+}
+
+# Writes a settings file holding the given values, each "NAME TYPE LENGTH DATA".
+store() {
+    mkdir -p "$(dirname "$settings")"
+    : >"$settings"
+    local name type length data
+    while read -r name type length data; do
+        printf '[%s]\nType=%s\nLength=%s\nData=%s\n\n' "$name" "$type" "$length" "$data" >>"$settings"
+    done
+}
+
+# One key of one value's group in the settings file.
+stored() {  # NAME KEY
+    awk -v group="[$1]" -v key="$2" '
+        $0 == group { inside = 1; next }
+        /^\[/ { inside = 0 }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    ' "$settings"
+}
+
+expect_value() {  # NAME TYPE LENGTH DATA
+    [[ -f $settings ]] || fail "no settings file was written"
+    local type length data
+    type=$(stored "$1" Type)
+    length=$(stored "$1" Length)
+    data=$(stored "$1" Data)
+    [[ $type == "$2" && $length == "$3" && $data == "$4" ]] ||
+        fail "$1: expected $2/$3/'$4', found $type/$length/'$data'"
+    [[ -z $(stored "$1" Hex) && -z $(stored "$1" Tail) ]] || fail "$1: unexpected bytes after the value"
+}
+
+expect_all() {  # ten DATA fields in the store's order
+    expect_value Number REG_DWORD 4 "$1"
+    expect_value Background REG_DWORD 1 "$2"
+    expect_value TextOn REG_DWORD 1 "$3"
+    expect_value Text REG_SZ 70 "$4"
+    expect_value RotateX REG_DWORD 1 "$5"
+    expect_value RotateY REG_DWORD 1 "$6"
+    expect_value RotateZ REG_DWORD 1 "$7"
+    expect_value RotateSpeed REG_DWORD 4 "$8"
+    expect_value TravelSpeed REG_DWORD 4 "$9"
+    expect_value CycleLength REG_DWORD 4 "${10}"
+}
+
+open_dialog() {
+    "$dialog" 2>"$work/dialog.err" &
+    dialog_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orinthal$' | head -n 1) ||
+        fail "the dialog window did not appear"
+    xdotool windowfocus --sync "$window"
+    sleep 0.3  # let GTK take in the focus before the first key
+}
+
+keys() {
+    xdotool key --delay 60 "$@"
+}
+
+# Waits for the dialog to end and checks it exited with 0.
+closed() {
+    local status=0
+    for _ in $(seq 100); do
+        kill -0 "$dialog_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$dialog_pid" 2>/dev/null && fail "the dialog is still open"
+    wait "$dialog_pid" || status=$?
+    dialog_pid=
+    [[ $status -eq 0 ]] || fail "the dialog exited with $status"
+}
+
+# Focus starts on OK; Tab then visits, in order: CANCEL, Star Numbers,
+# Background, 3D Text, the text, X, Y and Z Rotation, Rotation Speed,
+# Travel Speed, Cycle.
+to_control() {  # number of Tabs from OK
+    local tabs=()
+    for _ in $(seq "$1"); do tabs+=(Tab); done
+    keys "${tabs[@]}"
+}
+
+# A stored file that the cancelling scenarios must leave alone.
+sample_store() {
+    store <<'VALUES'
+Number REG_DWORD 4 3000
+Background REG_DWORD 1 1
+TextOn REG_DWORD 1 0
+Text REG_SZ 70 Keep me
+RotateX REG_DWORD 1 1
+RotateY REG_DWORD 1 0
+RotateZ REG_DWORD 1 1
+RotateSpeed REG_DWORD 4 2
+TravelSpeed REG_DWORD 4 20
+CycleLength REG_DWORD 4 60
+VALUES
+    cp "$settings" "$work/before"
+}
+
+# Changes a control of each kind without confirming.
+change_everything() {
+    to_control 2 && keys End             # Star Numbers to 5000
+    keys Tab space                        # Background off
+    keys Tab space                        # 3D Text on
+    keys Tab ctrl+a && xdotool type --delay 30 "Changed"
+    keys Tab space Tab Tab space          # X and Z Rotation off
+    keys Tab End Tab Home Tab Right Right # the three speed sliders
+    sleep 0.3
+    cmp -s "$settings" "$work/before" || fail "the file changed before the dialog was confirmed"
+}
+
+unchanged() {
+    cmp -s "$settings" "$work/before" || { diff "$work/before" "$settings" >&2; fail "the file changed"; }
+    [[ $(ls "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls "$(dirname "$settings")")"
+}
+
+start_xvfb
+
+case $scenario in
+ok-each-control)
+    sample_store
+    open_dialog
+    change_everything
+    keys Return  # Enter on a slider acts as OK
+    closed
+    expect_all 5000 0 1 "Changed" 0 0 0 4 10 62
+    ;;
+ok-non-latin-text)
+    open_dialog
+    to_control 5 && keys ctrl+a && xdotool type --delay 30 "Café €5 ★"
+    keys Return  # Enter in the text acts as OK
+    closed
+    # é and € are in the code page and come back; ★ is not and is kept as "?".
+    expect_value Text REG_SZ 70 "Café €5 ?"
+    ;;
+ok-click-creates-defaults)
+    open_dialog
+    # OK sits at 130,5 (50 by 14) in dialog units, 2.1 pixels a unit.
+    xdotool mousemove --window "$window" 325 25 click 1
+    closed
+    expect_all 2000 1 0 "Starry Starry Night" 1 1 1 1 13 30
+    ;;
+out-of-range-saved-at-nearer-end)
+    store <<'VALUES'
+Number REG_DWORD 4 500
+Background REG_DWORD 1 2
+TextOn REG_DWORD 1 255
+RotateSpeed REG_DWORD 4 9
+TravelSpeed REG_DWORD 4 -4
+CycleLength REG_DWORD 4 1000
+VALUES
+    open_dialog
+    keys Return
+    closed
+    expect_all 1000 1 1 "Starry Starry Night" 1 1 1 4 10 120
+    ;;
+out-of-range-shown-at-nearer-end)
+    store <<<"Number REG_DWORD 4 500"
+    open_dialog
+    to_control 2 && keys Right  # one step up from where it shows
+    keys Return
+    closed
+    expect_value Number REG_DWORD 4 1001
+    ;;
+seventy-characters-save-sixty-nine)
+    open_dialog
+    to_control 5 && keys ctrl+a BackSpace
+    typed=""
+    for _ in $(seq 7); do typed+="abcdefghij"; done
+    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 70
+    keys Return
+    closed
+    expect_value Text REG_SZ 70 "${typed:0:69}"
+    ;;
+cancel-button)
+    sample_store
+    open_dialog
+    change_everything
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    keys Return  # Enter on the focused CANCEL presses CANCEL
+    closed
+    unchanged
+    ;;
+escape)
+    sample_store
+    open_dialog
+    change_everything
+    keys Escape
+    closed
+    unchanged
+    ;;
+close-button)
+    sample_store
+    open_dialog
+    change_everything
+    "$send_close" "$window"
+    closed
+    unchanged
+    ;;
+no-display)
+    stop_xvfb
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$dialog" 2>"$work/dialog.err" || status=$?
+    [[ $status -ne 0 ]] || fail "exit status 0 without a display"
+    grep -q "no X display" "$work/dialog.err" || fail "no clear message"
+    [[ ! -e $settings ]] || fail "a settings file was written"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
+echo "PASS ($scenario)"
