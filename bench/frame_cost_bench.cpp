@@ -10,8 +10,8 @@
 #include "galaxy/galaxy_set.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
+#include "settings/settings_store.h"
 #include "shell/egl_context.h"
-#include "shell/settings_store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

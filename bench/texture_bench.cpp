@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "gl/gl_api.h"
 #include "shell/egl_context.h"
-#include "shell/gl_api.h"
 #include "texture/picture_decoder.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_loader.h"

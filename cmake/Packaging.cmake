@@ -1,7 +1,7 @@
 # Install rules and the Debian package. The program goes where xscreensaver
 # looks for its hacks, its panel description where xscreensaver-settings
 # reads them, and the settings dialog gets a desktop entry.
-if(WIN32 OR NOT TARGET orinthal)
+if(WIN32)
   return()
 endif()
 
@@ -13,11 +13,8 @@ set(ORINTHAL_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(TARGETS orinthal orinthal-settings RUNTIME DESTINATION ${ORINTHAL_HACK_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(document README.md CREDITS.md)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${document})
-    install(FILES ${PROJECT_SOURCE_DIR}/${document} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
-  endif()
-endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CREDITS.md
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
 
 # The hack directory is not on PATH; a link in bin lets the desktop entry and
 # users run "orinthal --configure". Relative, so it holds under any prefix and

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/keyfile_settings.h"
+#include "settings/linux_settings_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "galaxy/galaxy_shapes.h"
 #include "galaxy/random_source.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 GalaxySetRecord GalaxySet = {nullptr, 0, 0, 0};
 

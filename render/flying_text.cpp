@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "gl/gl_api.h"
 #include "render/outline_font.h"
-#include "shell/gl_api.h"
 
 unsigned int FontListBase = 0;
 OutlineGlyphMetrics GlyphMetrics[FontListCount] = {};
@@ -55,8 +55,9 @@ void PrintFlyingText(const char* text)
 
     glTranslatef(textWidth * -0.5f, 0, 0);
     // List base 0 means no font was built: the names from 0 on belong to
-    // nobody we know, so nothing is called.
-    if (FontListBase != 0 && length > 0) {
+    // nobody we know, so nothing is called. An empty text makes the same
+    // calls as any other, with a count of 0.
+    if (FontListBase != 0) {
         glPushAttrib(GL_LIST_BIT);
         glListBase(FontListBase);
         glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, text);

@@ -4,12 +4,12 @@
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/galaxy_shapes.h"
+#include "gl/gl_api.h"
 #include "render/frame_steps.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
 #include "render/star_sprite.h"
-#include "shell/gl_api.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

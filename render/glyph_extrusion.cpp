@@ -3,7 +3,7 @@
 #include <cmath>
 #include <deque>
 
-#include "shell/gl_api.h"
+#include "gl/gl_api.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Solid 3D text: one GL display list per character code, built from a TrueType
 // face's outlines, filled and extruded 0.35 deep along -z, in em units.
-#include "render/frame_surface.h"
+#include "gl/frame_surface.h"
 
 struct OutlineGlyphMetrics {
     float gmfBlackBoxX;

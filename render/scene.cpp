@@ -4,8 +4,8 @@
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
+#include "gl/gl_api.h"
 #include "render/outline_font.h"
-#include "shell/gl_api.h"
 
 SceneStateRecord StartSceneState()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's process-wide state and its entry points.
-#include "render/frame_surface.h"
+#include "gl/frame_surface.h"
 #include "texture/texture_loader.h"
 
 inline constexpr int BackgroundCount = 11;

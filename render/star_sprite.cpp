@@ -1,7 +1,7 @@
 #include "render/star_sprite.h"
 
+#include "gl/gl_api.h"
 #include "render/scene.h"
-#include "shell/gl_api.h"
 
 void BeginStarSprites()
 {

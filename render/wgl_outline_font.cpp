@@ -2,8 +2,8 @@
 // filled and extruded by WGL into one display list per character code.
 #include <windows.h>
 
+#include "gl/gl_api.h"
 #include "render/outline_font.h"
-#include "shell/gl_api.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "shell/cp1252.h"
+#include "settings/cp1252.h"
 
 namespace {
 

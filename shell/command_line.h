@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 enum class SaverMode {
     OwnWindow,   // no mode option: a window of its own

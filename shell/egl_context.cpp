@@ -3,7 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "shell/linux_surface.h"
+#include "gl/linux_surface.h"
 
 struct HeadlessContext {
     FrameSurface surface;  // first: HeadlessSurface hands out its address

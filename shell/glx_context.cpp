@@ -2,9 +2,9 @@
 
 #include <GL/glx.h>
 
+#include "gl/gl_api.h"
+#include "gl/linux_surface.h"
 #include "render/outline_font.h"
-#include "shell/gl_api.h"
-#include "shell/linux_surface.h"
 
 struct GlxWindowContext {
     FrameSurface surface;  // first: GlxSurface hands out its address

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "settings/dialog_controls.h"
+#include "settings/settings_store.h"
 #include "shell/config_dialog.h"
-#include "shell/dialog_controls.h"
-#include "shell/settings_store.h"
 
 namespace {
 

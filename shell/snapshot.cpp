@@ -5,13 +5,13 @@
 
 #include <png.h>
 
+#include "gl/gl_api.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
+#include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/egl_context.h"
-#include "shell/gl_api.h"
 #include "shell/lifecycle_trace.h"
-#include "shell/settings_store.h"
 
 std::vector<unsigned char> ReadFramePixels(int width, int height)
 {

@@ -1,7 +1,7 @@
 // The saver window's GL context on WGL, and presenting a frame.
 #include <windows.h>
 
-#include "render/frame_surface.h"
+#include "gl/frame_surface.h"
 #include "render/outline_font.h"
 #include "shell/win32_gl_context.h"
 

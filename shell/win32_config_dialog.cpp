@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "shell/settings_store.h"
-#include "shell/win32_resource_ids.h"
+#include "resources/win32_resource_ids.h"
+#include "settings/settings_store.h"
 #include "shell/win32_saver_library.h"
 
 namespace {

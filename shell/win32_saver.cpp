@@ -2,9 +2,9 @@
 // and the hook before the configuration dialog.
 #include <windows.h>
 
-#include "render/frame_surface.h"
+#include "gl/frame_surface.h"
 #include "render/scene.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 #include "shell/win32_gl_context.h"
 #include "shell/win32_saver_library.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "resources/win32_resource_ids.h"
 #include "shell/win32_command_line.h"
-#include "shell/win32_resource_ids.h"
 
 namespace {
 

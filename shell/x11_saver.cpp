@@ -18,10 +18,10 @@
 #include <X11/Xutil.h>
 
 #include "render/scene.h"
+#include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
 #include "shell/lifecycle_trace.h"
-#include "shell/settings_store.h"
 #include "shell/snapshot.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Pictures (JPEG, GIF) to RGBA textures, over the platform's picture decoder.
 #include <cstddef>
 
-#include "shell/gl_api.h"
+#include "gl/gl_api.h"
 #include "texture/picture_decoder.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_loader.h"

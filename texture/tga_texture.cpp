@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/gl_api.h"
+#include "gl/gl_api.h"
 #include "texture/resource_bytes.h"
 #include "texture/temp_file.h"
 #include "texture/texture_loader.h"

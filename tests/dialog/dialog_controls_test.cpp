@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/dialog_controls.h"
-#include "shell/settings_store.h"
+#include "settings/dialog_controls.h"
+#include "settings/settings_store.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/dialog_controls.h"
+#include "settings/settings_store.h"
 #include "shell/command_line.h"
-#include "shell/dialog_controls.h"
-#include "shell/settings_store.h"
 
 namespace {
 

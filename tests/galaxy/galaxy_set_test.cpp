@@ -9,7 +9,7 @@
 #include "galaxy/galaxy_shapes.h"
 #include "galaxy/random_source.h"
 #include "galaxy_test_support.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

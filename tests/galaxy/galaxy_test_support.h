@@ -8,7 +8,7 @@
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 // Every test starts and ends with the defaults, an unbuilt set and seed 1.
 class GalaxyStateTest : public ::testing::Test {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/freetype_outline_font.h"
 #include "render/glyph_extrusion.h"
+#include "render/linux_outline_font.h"
 #include "tests/render/render_fixture.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
+#include "gl/gl_api.h"
 #include "render/frame_steps.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
-#include "shell/gl_api.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 #include "tests/support/gl_test.h"
 #include "texture/texture_loader.h"
 

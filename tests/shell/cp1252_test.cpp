@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/cp1252.h"
+#include "settings/cp1252.h"
 
 namespace {
 

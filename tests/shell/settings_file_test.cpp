@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/keyfile_settings.h"
+#include "settings/linux_settings_file.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "shell/keyfile_settings.h"
-#include "shell/settings_store.h"
+#include "settings/linux_settings_file.h"
+#include "settings/settings_store.h"
 
 namespace fs = std::filesystem;
 

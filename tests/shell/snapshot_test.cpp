@@ -7,7 +7,7 @@
 
 #include <png.h>
 
-#include "shell/gl_api.h"
+#include "gl/gl_api.h"
 #include "shell/snapshot.h"
 #include "tests/support/gl_test.h"
 

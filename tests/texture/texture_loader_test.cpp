@@ -5,6 +5,7 @@
 
 #include "tests/support/gl_test.h"
 #include "tests/texture/texture_test_support.h"
+#include "texture/texture_upload.h"
 
 namespace {
 

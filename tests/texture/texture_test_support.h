@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gl_api.h"
+#include "gl/gl_api.h"
 #include "texture/texture_loader.h"
 
 struct TextureLevel {

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/win32_resource_ids.h"
+#include "resources/win32_resource_ids.h"
 #include "texture/resource_bytes.h"
 
 namespace {

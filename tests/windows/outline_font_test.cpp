@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/gl_api.h"
 #include "render/outline_font.h"
-#include "shell/gl_api.h"
 #include "wgl_test_window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/gl_api.h"
+#include "gl/gl_api.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_loader.h"
 #include "wgl_test_window.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings_backend.h"
-#include "shell/settings_store.h"
+#include "settings/settings_backend.h"
+#include "settings/settings_store.h"
 
 namespace {
 

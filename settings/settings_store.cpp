@@ -1,9 +1,9 @@
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "shell/settings_backend.h"
+#include "settings/settings_backend.h"
 
 namespace {
 

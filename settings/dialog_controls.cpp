@@ -1,8 +1,8 @@
-#include "shell/dialog_controls.h"
+#include "settings/dialog_controls.h"
 
 #include <cstring>
 
-#include "shell/cp1252.h"
+#include "settings/cp1252.h"
 
 int ClampToSlider(int value, SliderRange range)
 {

@@ -1,4 +1,4 @@
-#include "resources/embedded_resources.h"
+#include "resources/linux_embedded_resources.h"
 
 #include <strings.h>
 

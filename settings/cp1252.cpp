@@ -1,4 +1,4 @@
-#include "shell/cp1252.h"
+#include "settings/cp1252.h"
 
 #include <cstdint>
 

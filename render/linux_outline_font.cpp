@@ -1,4 +1,4 @@
-#include "render/freetype_outline_font.h"
+#include "render/linux_outline_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include "gl/gl_api.h"
 #include "render/glyph_extrusion.h"
 #include "render/outline_font.h"
-#include "shell/gl_api.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Linux settings backend: one per-user key file, replaced atomically.
-#include "shell/keyfile_settings.h"
+#include "settings/linux_settings_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/cp1252.h"
-#include "shell/settings_backend.h"
+#include "settings/cp1252.h"
+#include "settings/settings_backend.h"
 
 struct SettingsKey {
     StoredSettingsValues values;

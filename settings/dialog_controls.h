@@ -4,7 +4,7 @@
 // clamping, flag and text rules can be checked without a display.
 #include <string>
 
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 
 struct SliderRange {
     int Minimum;

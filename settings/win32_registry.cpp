@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/settings_backend.h"
+#include "settings/settings_backend.h"
 
 namespace {
 

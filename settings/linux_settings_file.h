@@ -15,12 +15,12 @@
 // whole data in hex. Reading gives back every byte exactly.
 //
 // The parser and the formatter are pure functions over strings; the file's
-// place and the atomic replacement live in keyfile_settings.cpp.
+// place and the atomic replacement live in linux_settings_file.cpp.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/settings_backend.h"
+#include "settings/settings_backend.h"
 
 // The largest data length a value may have; longer ones count as unreadable.
 inline constexpr std::size_t MaxStoredValueBytes = 4096;

@@ -1,4 +1,4 @@
-#include "shell/linux_surface.h"
+#include "gl/linux_surface.h"
 
 void PresentFrame(FrameSurface* surface)
 {
