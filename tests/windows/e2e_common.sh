@@ -82,6 +82,19 @@ wait_window() {
   return 1
 }
 
+# wait_viewable <window id> <seconds>: succeeds once the window is mapped and
+# viewable. Wine creates the X window before the saver's creation message has
+# run (it loads every picture there), and input sent before it is shown goes
+# elsewhere.
+wait_viewable() {
+  local id=$1 limit=$2
+  for _ in $(seq $((limit * 5))); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # wait_no_window <title> <seconds>: succeeds once no window has that title.
 wait_no_window() {
   local title=$1 limit=$2

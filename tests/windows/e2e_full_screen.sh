@@ -12,6 +12,7 @@ delete_settings
 step "frames appear"
 start_bg saver wine "$scr" /s
 saver=$(wait_window "Screen Saver" 60) || fail "no full-screen window"
+wait_viewable "$saver" 60 || fail "the full-screen window was never shown"
 sleep 4
 screenshot "$work/frame1.png"
 sleep 1
@@ -49,6 +50,7 @@ wait_no_window "Screen Saver" 10 || fail "the window stayed"
 step "a mouse button closes it"
 start_bg saver wine "$scr" /s
 saver=$(wait_window "Screen Saver" 60) || fail "no full-screen window"
+wait_viewable "$saver" 60 || fail "the full-screen window was never shown"
 sleep 2
 [[ ! -s "$work/saver.rc" ]] || fail "the saver closed by itself"
 xdotool click 1
@@ -58,6 +60,7 @@ rc=$(wait_rc saver 30) || exit 1
 step "a key closes it"
 start_bg saver wine "$scr" /s
 saver=$(wait_window "Screen Saver" 60) || fail "no full-screen window"
+wait_viewable "$saver" 60 || fail "the full-screen window was never shown"
 sleep 2
 [[ ! -s "$work/saver.rc" ]] || fail "the saver closed by itself"
 # Without a window manager the X focus stays with the pointer's root, so the
