@@ -14,8 +14,23 @@ install(TARGETS orinthal orinthal-settings RUNTIME DESTINATION ${ORINTHAL_HACK_D
 install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CREDITS.md
-  ${PROJECT_SOURCE_DIR}/debian/copyright
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
+
+# The hack directory is not on PATH; a link in bin lets the desktop entry and
+# users run "orinthal --configure". Relative, so it holds under any prefix and
+# inside the package's staging root.
+install(CODE "
+  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(MAKE_DIRECTORY \"\${bin}\")
+  file(RELATIVE_PATH target \"/\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+       \"/\${CMAKE_INSTALL_PREFIX}/${ORINTHAL_HACK_DIR}/orinthal\")
+  message(STATUS \"Installing: \${bin}/orinthal -> \${target}\")
+  file(CREATE_LINK \"\${target}\" \"\${bin}/orinthal\" SYMBOLIC)
+")
+
+# The copyright file (machine-readable: the licence, and each picture's
+# credit and licence) goes beside the other documents.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
 
 # orinthal_install_gzipped(<source> <folder> <name>) installs <source> as
 # <folder>/<name>, compressed as Debian wants manual pages and changelogs.
@@ -38,18 +53,6 @@ orinthal_install_gzipped(${PROJECT_SOURCE_DIR}/docs/man/orinthal-settings.1
   ${CMAKE_INSTALL_MANDIR}/man1 orinthal-settings.1.gz)
 # A package without a Debian revision is native: its changelog is changelog.gz.
 orinthal_install_gzipped(${PROJECT_SOURCE_DIR}/debian/changelog ${CMAKE_INSTALL_DATADIR}/doc/orinthal changelog.gz)
-
-# The hack directory is not on PATH; a link in bin lets the desktop entry and
-# users run "orinthal --configure". Relative, so it holds under any prefix and
-# inside the package's staging root.
-install(CODE "
-  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(MAKE_DIRECTORY \"\${bin}\")
-  file(RELATIVE_PATH target \"/\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
-       \"/\${CMAKE_INSTALL_PREFIX}/${ORINTHAL_HACK_DIR}/orinthal\")
-  message(STATUS \"Installing: \${bin}/orinthal -> \${target}\")
-  file(CREATE_LINK \"\${target}\" \"\${bin}/orinthal\" SYMBOLIC)
-")
 
 set(CPACK_PACKAGE_NAME orinthal)
 set(CPACK_PACKAGE_VENDOR "Orinthal developers")

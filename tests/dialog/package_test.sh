@@ -75,10 +75,14 @@ dpkg-deb --contents "$deb" >"$work/contents"
 for path in ./usr/libexec/xscreensaver/orinthal ./usr/libexec/xscreensaver/orinthal-settings \
     ./usr/share/xscreensaver/config/orinthal.xml \
     ./usr/share/applications/orinthal-settings.desktop ./usr/share/doc/orinthal/README.md \
-    ./usr/share/doc/orinthal/CREDITS.md ./usr/share/doc/orinthal/copyright ./usr/share/doc/orinthal/changelog.gz \
-    ./usr/share/man/man6/orinthal.6.gz ./usr/share/man/man1/orinthal-settings.1.gz \
-    "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal"; do
+    ./usr/share/doc/orinthal/CREDITS.md "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal"; do
     grep -q -- " $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
+done
+# What Debian asks of every package: its copyright and changelog, and a
+# manual page for each program on the PATH, all as plain files.
+for path in ./usr/share/doc/orinthal/copyright ./usr/share/doc/orinthal/changelog.gz \
+    ./usr/share/man/man6/orinthal.6.gz ./usr/share/man/man1/orinthal-settings.1.gz; do
+    grep -q -- "^-rw-r--r-- .* $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
 done
 awk '{print $6}' "$work/contents" | grep -v '^\./usr/' && fail "files outside /usr"
 awk '{print $2}' "$work/contents" | grep -vx root/root && fail "files not owned by root"
