@@ -28,13 +28,43 @@ install(CODE "
   file(CREATE_LINK \"\${target}\" \"\${bin}/orinthal\" SYMBOLIC)
 ")
 
+# The copyright file (machine-readable: the licence, and each picture's
+# credit and licence) goes beside the other documents.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
+
+# orinthal_install_gzipped(<source> <folder> <name>) installs <source> as
+# <folder>/<name>, compressed as Debian wants manual pages and changelogs.
+# gzip -n keeps the source's name and time out of the header, so the result
+# is the same on every build.
+function(orinthal_install_gzipped source folder name)
+  install(CODE "
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
+    file(MAKE_DIRECTORY \"\${folder}\")
+    message(STATUS \"Installing: \${folder}/${name}\")
+    execute_process(COMMAND gzip -9nc \"${source}\" OUTPUT_FILE \"\${folder}/${name}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"gzip could not compress ${source}\")
+    endif()
+    file(CHMOD \"\${folder}/${name}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  ")
+endfunction()
+orinthal_install_gzipped(${PROJECT_SOURCE_DIR}/docs/man/orinthal.6 ${CMAKE_INSTALL_MANDIR}/man6 orinthal.6.gz)
+orinthal_install_gzipped(${PROJECT_SOURCE_DIR}/docs/man/orinthal-settings.1
+  ${CMAKE_INSTALL_MANDIR}/man1 orinthal-settings.1.gz)
+# A package without a Debian revision is native: its changelog is changelog.gz.
+orinthal_install_gzipped(${PROJECT_SOURCE_DIR}/debian/changelog ${CMAKE_INSTALL_DATADIR}/doc/orinthal changelog.gz)
+
 set(CPACK_PACKAGE_NAME orinthal)
-set(CPACK_PACKAGE_VENDOR "Orinthal maintainers")
-set(CPACK_PACKAGE_CONTACT "Orinthal maintainers <orinthal@localhost>")
+set(CPACK_PACKAGE_VENDOR "Orinthal developers")
+# The project's address, the same as in debian/changelog and debian/copyright.
+set(CPACK_PACKAGE_CONTACT "Orinthal developers <developers@orinthal.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "OpenGL screen saver of flying galaxies")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
+# The build tree keeps its debug information; the package's programs are
+# stripped (as "cmake --install --strip" does).
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "resources/credits.h"
 #include "settings/dialog_controls.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
@@ -40,6 +41,7 @@ struct Dialog {
     GtkWidget* rotateX = nullptr;
     GtkWidget* rotateY = nullptr;
     GtkWidget* rotateZ = nullptr;
+    GtkWidget* credits = nullptr;  // the credits window while it is open
     bool finished = false;
 };
 
@@ -99,6 +101,77 @@ bool Checked(GtkWidget* check)
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
 }
 
+gboolean OnCreditsKeyPress(GtkWidget* window, GdkEventKey* event, gpointer)
+{
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    gtk_widget_destroy(window);
+    return TRUE;
+}
+
+// The full credits in a small window of their own beside the dialog. It
+// holds no settings: closing it, or the dialog ending, just destroys it.
+void ShowCredits(Dialog& dialog)
+{
+    if (dialog.credits != nullptr) {
+        gtk_window_present(GTK_WINDOW(dialog.credits));
+        return;
+    }
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "Orinthal credits");
+    gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(dialog.window));
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_default_size(GTK_WINDOW(window), 660, 460);
+
+    // The text is laid out in lines for a fixed-width font; shown as it is.
+    GtkWidget* text = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
+    gtk_text_view_set_monospace(GTK_TEXT_VIEW(text), TRUE);
+    gtk_text_view_set_left_margin(GTK_TEXT_VIEW(text), 8);
+    gtk_text_view_set_top_margin(GTK_TEXT_VIEW(text), 8);
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text)), CreditsText(), -1);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled), text);
+    gtk_widget_set_vexpand(scrolled, TRUE);
+
+    GtkWidget* close = gtk_button_new_with_label("Close");
+    gtk_widget_set_halign(close, GTK_ALIGN_END);
+    gtk_widget_set_margin_end(close, 8);
+    gtk_widget_set_margin_top(close, 6);
+    gtk_widget_set_margin_bottom(close, 6);
+    g_signal_connect_swapped(close, "clicked", G_CALLBACK(gtk_widget_destroy), window);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(box), close, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnCreditsKeyPress), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_widget_destroyed), &dialog.credits);
+    dialog.credits = window;
+    gtk_widget_show_all(window);
+    gtk_widget_grab_focus(text);
+}
+
+gboolean OnCreditsLink(GtkLabel*, gchar*, gpointer data)
+{
+    ShowCredits(*static_cast<Dialog*>(data));
+    return TRUE;  // handled here, not opened as a URI
+}
+
+// The maker's notice on where the credits are: a link that shows them, and
+// the folder where the package keeps them. It is not a tab stop, so the
+// keyboard path through the dialog stays as it was.
+void PutCreditsLink(Dialog& dialog, Place place)
+{
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(label), "<a href=\"credits\">Credits</a> (also in /usr/share/doc/orinthal)");
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+    g_signal_connect(label, "activate-link", G_CALLBACK(OnCreditsLink), &dialog);
+    Put(dialog, label, place);
+}
+
 void BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
 {
     // Template order. The group box comes before the controls inside it so
@@ -127,7 +200,7 @@ void BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
     PutLabel(dialog, "Rotation Speed", {14, 86, 69, 8});
     PutLabel(dialog, "Slow", {14, 114, 25, 8});
     PutLabel(dialog, "Fast", {69, 114, 20, 8});
-    PutLabel(dialog, "Credits: see CREDITS.md", {7, 43, 125, 8});
+    PutCreditsLink(dialog, {7, 43, 125, 8});
     PutLabel(dialog, "Travel Speed", {101, 86, 72, 8});
     dialog.travelSpeed = PutSlider(dialog, TravelSpeedRange, controls.TravelSpeed, {94, 98, 79, 15});
     PutLabel(dialog, "Cycle", {73, 61, 18, 8});

@@ -241,7 +241,8 @@ int RunX11Saver(const SaverOptions& options)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "orinthal: cannot open the X display \"%s\"\n", name ? name : "");
+        std::fprintf(stderr, "orinthal: cannot open the X display \"%s\"; to draw without one, use --snapshot FILE.png\n",
+                     name ? name : "");
         return 1;
     }
     XSetErrorHandler(OnXError);

@@ -229,6 +229,33 @@ close-button)
     closed
     unchanged
     ;;
+credits)
+    sample_store
+    open_dialog
+    # The notice at 7,43 in dialog units starts with the link "Credits".
+    xdotool mousemove --window "$window" 30 97 click 1
+    credits=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orinthal credits$' | head -n 1) ||
+        fail "the credits window did not appear"
+    xdotool windowfocus --sync "$credits"
+    sleep 0.3
+    keys ctrl+a  # selects the whole text, which becomes the PRIMARY selection
+    sleep 0.3
+    xclip -o -selection primary >"$work/shown" || fail "nothing could be selected in the credits window"
+    cmp -s "$work/shown" "$here/../../resources/credits.txt" ||
+        { diff "$here/../../resources/credits.txt" "$work/shown" >&2; fail "the window does not show the credits"; }
+    keys Escape  # closes the credits window, not the dialog
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Orinthal credits$' >/dev/null || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^Orinthal credits$' >/dev/null && fail "Escape left the credits open"
+    kill -0 "$dialog_pid" 2>/dev/null || fail "closing the credits ended the dialog"
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+    keys Escape
+    closed
+    unchanged
+    ;;
 no-display)
     stop_xvfb
     status=0

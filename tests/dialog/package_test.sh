@@ -22,8 +22,12 @@ p=$work/prefix
 cmp -s "$p/share/xscreensaver/config/orinthal.xml" "$source/shell/orinthal.xml" || fail "config file not installed"
 cmp -s "$p/share/applications/orinthal-settings.desktop" "$source/shell/orinthal-settings.desktop" ||
     fail "desktop entry not installed"
-for doc in README.md CREDITS.md; do
+for doc in README.md CREDITS.md copyright changelog.gz; do
     [[ -f $p/share/doc/orinthal/$doc ]] || fail "$doc not installed"
+done
+cmp -s "$p/share/doc/orinthal/copyright" "$source/debian/copyright" || fail "copyright file not installed"
+for page in man6/orinthal.6 man1/orinthal-settings.1; do
+    zcat "$p/share/man/$page.gz" | cmp -s - "$source/docs/man/${page#*/}" || fail "$page not installed gzipped"
 done
 [[ $(readlink "$p/bin/orinthal") == ../libexec/xscreensaver/orinthal && -x $p/bin/orinthal ]] ||
     fail "bin/orinthal does not lead to the program"
@@ -74,17 +78,61 @@ for path in ./usr/libexec/xscreensaver/orinthal ./usr/libexec/xscreensaver/orint
     ./usr/share/doc/orinthal/CREDITS.md "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal"; do
     grep -q -- " $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
 done
+# What Debian asks of every package: its copyright and changelog, and a
+# manual page for each program on the PATH, all as plain files.
+for path in ./usr/share/doc/orinthal/copyright ./usr/share/doc/orinthal/changelog.gz \
+    ./usr/share/man/man6/orinthal.6.gz ./usr/share/man/man1/orinthal-settings.1.gz; do
+    grep -q -- "^-rw-r--r-- .* $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
+done
 awk '{print $6}' "$work/contents" | grep -v '^\./usr/' && fail "files outside /usr"
 awk '{print $2}' "$work/contents" | grep -vx root/root && fail "files not owned by root"
 grep -q "^-rwxr-xr-x .* ./usr/libexec/xscreensaver/orinthal$" "$work/contents" || fail "program not executable"
 grep -q "^-rwxr-xr-x .* ./usr/libexec/xscreensaver/orinthal-settings$" "$work/contents" ||
     fail "settings program not executable"
 
+# --- lintian, Debian's package checker: no errors and no warnings.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
+    { cat "$work/lintian.txt"; fail "lintian reports errors or warnings (or did not run)"; }
+! grep -E '^[EW]: ' "$work/lintian.txt" || fail "lintian reports errors or warnings"
+
 # --- unpack into a scratch root (not system-wide) and run the program there
 dpkg -x "$deb" "$work/root"
 # Whether the unpacked program runs is the question here; its leak checks
 # under ASan belong to its own suite.
 export ASAN_OPTIONS=detect_leaks=0
+
+# The packaged programs are stripped; the build tree keeps its debug
+# information for debuggers and sanitizer reports.
+for program in orinthal orinthal-settings; do
+    readelf -S "$work/root/usr/libexec/xscreensaver/$program" | grep -qE '\.(symtab|debug_info)' &&
+        fail "$program is not stripped in the package"
+done
+readelf -S "$build/shell/orinthal" | grep -q '\.debug_info' || fail "the build tree's program lost its debug information"
+
+# The changelog parses as a Debian changelog and names this version and the
+# package's maintainer; the copyright file parses as machine-readable and
+# agrees with CREDITS.md.
+zcat "$work/root/usr/share/doc/orinthal/changelog.gz" >"$work/changelog"
+[[ $(dpkg-parsechangelog -l "$work/changelog" -S Version) == "$(field Version)" ]] ||
+    fail "the changelog's version is not the package's"
+[[ $(dpkg-parsechangelog -l "$work/changelog" -S Maintainer) == "$(field Maintainer)" ]] ||
+    fail "the changelog's maintainer is not the package's: $(field Maintainer)"
+/usr/bin/python3 "$source/tests/dialog/copyright_check.py" "$work/root/usr/share/doc/orinthal/copyright" \
+    "$source/CREDITS.md" || fail "debian/copyright"
+
+# The manual pages render without a warning, and orinthal(6) describes every
+# option that --help lists.
+for page in man6/orinthal.6.gz man1/orinthal-settings.1.gz; do
+    MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/$page" >"$work/page.txt" 2>"$work/man.err" ||
+        fail "man cannot render $page"
+    [[ ! -s $work/man.err && -s $work/page.txt ]] || { cat "$work/man.err"; fail "man warns about $page"; }
+done
+MANWIDTH=1000 LC_ALL=C man -l "$work/root/usr/share/man/man6/orinthal.6.gz" 2>/dev/null >"$work/orinthal.6.txt"
+"$work/root/usr/libexec/xscreensaver/orinthal" --help 2>&1 | grep -oE -- '--[a-z][a-z-]*' | sort -u >"$work/options"
+[[ -s $work/options ]] || fail "no options in --help"
+while read -r option; do
+    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" "$work/orinthal.6.txt" || fail "orinthal(6) does not describe $option"
+done <"$work/options"
 program=$work/root/usr/libexec/xscreensaver/orinthal
 "$program" --help >"$work/help.txt" || fail "the unpacked program fails --help"
 grep -q -- "--configure" "$work/help.txt" || fail "unexpected help text"
