@@ -22,14 +22,12 @@ foreach(pair "LICENSE=${PROJECT_SOURCE_DIR}/LICENSE"
   list(APPEND text_rules ${release_dir}/${name})
 endforeach()
 
-# A fixed time and a fixed order, so that one commit gives one archive.
+# A fixed time, order and attributes, so that one commit gives one archive.
+find_program(ORINTHAL_PYTHON python3 REQUIRED)
 add_custom_command(OUTPUT ${release_zip}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orinthal_scr> ${release_dir}/orinthal.scr
-  COMMAND ${CMAKE_COMMAND} -E remove -f ${release_zip}.new
-  COMMAND ${CMAKE_COMMAND} -E chdir ${release_dir}
-          ${CMAKE_COMMAND} -E tar cf ${release_zip}.new --format=zip "--mtime=2026-01-01 00:00:00 UTC" -- ${release_files}
-  COMMAND ${CMAKE_COMMAND} -E rename ${release_zip}.new ${release_zip}
-  DEPENDS orinthal_scr ${text_rules}
+  COMMAND ${ORINTHAL_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/deterministic_zip.py ${release_zip} ${release_dir} ${release_files}
+  DEPENDS orinthal_scr ${text_rules} ${PROJECT_SOURCE_DIR}/cmake/deterministic_zip.py
   COMMENT "Release: ${release_name}.zip"
   VERBATIM)
 add_custom_target(orinthal_release_zip ALL DEPENDS ${release_zip})

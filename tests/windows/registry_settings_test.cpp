@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "galaxy/galaxy_set.h"
+#include "galaxy/random_source.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_store.h"
 
@@ -237,6 +239,34 @@ TEST_F(RegistrySettings, FlagsStoredAsWideNumbersReadAsOnWhenNonzero)
     EXPECT_EQ(ReadRaw("Background").data, std::vector<unsigned char>{0});
     EXPECT_EQ(ReadRaw("TextOn").data, std::vector<unsigned char>{1});
     EXPECT_EQ(ReadRaw("TextOn").type, DWORD(REG_DWORD));
+}
+
+// A stored Number beyond the dialog's 5000 is used as stored by the star
+// count rule, up to the memory guard; one below 2 gives single stars.
+TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
+{
+    const struct {
+        int32_t number;
+        int lowest, highest;
+    } cases[] = {
+        {20000, 10000, 19999}, {5000, 2500, 4999}, {LargestStarBudget, 297619, 595237},
+        {INT32_MAX, 297619, 595237}, {-7, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Number " << c.number);
+        StoreRaw("Number", REG_DWORD, &c.number, sizeof c.number);
+        LoadSettings();
+        EXPECT_EQ(SaverSettings.Number, c.number);
+        SeedRandom(7);
+        AllocateGalaxies();
+        ASSERT_NE(GalaxySet.Galaxies, nullptr);
+        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
+            EXPECT_GE(GalaxySet.Galaxies[g].StarCount, c.lowest);
+            EXPECT_LE(GalaxySet.Galaxies[g].StarCount, c.highest);
+            EXPECT_NE(GalaxySet.Galaxies[g].Stars, nullptr);
+        }
+        FreeGalaxies(GalaxySet);
+    }
 }
 
 TEST_F(RegistrySettings, BackendReportsAbsentKeysAndValues)
