@@ -16,6 +16,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal-settings.desktop DESTINATION 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CREDITS.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
 
+# The icon, a small spiral galaxy (resources/icon/make_icon.py), in the
+# hicolor theme's sizes; the desktop entry names it "orinthal".
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icon/hicolor/${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME orinthal.png)
+endforeach()
+
 # The hack directory is not on PATH; a link in bin lets the desktop entry and
 # users run "orinthal --configure". Relative, so it holds under any prefix and
 # inside the package's staging root.

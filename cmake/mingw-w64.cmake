@@ -20,6 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc or libwinpthread DLLs, and a module that needs one does not start.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# Where the tree and the build happen to lie must not reach the programs (the
+# module must come out the same from any checkout).
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+
 find_program(ORINTHAL_WINE wine)
 if(ORINTHAL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ORINTHAL_WINE})

@@ -14,7 +14,6 @@ GalaxySetRecord GalaxySet = {nullptr, 0, 0, 0};
 namespace {
 
 constexpr int SmallestStarBudget = 2;
-constexpr int LargestStarBudget = 10000;
 constexpr int FramesPerSecond = 20;
 
 }  // namespace

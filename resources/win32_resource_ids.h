@@ -3,9 +3,11 @@
 #ifndef ORINTHAL_WIN32_RESOURCE_IDS_H
 #define ORINTHAL_WIN32_RESOURCE_IDS_H
 
-#define IDI_SAVER_ICON 100         /* icon group: 32, 48 and 64 pixels */
+#define IDI_SAVER_ICON 100         /* icon group: 16, 24, 32, 48, 64, 256 pixels */
 #define IDS_SAVER_NAME 1           /* "Orinthal v1.00" */
 #define IDD_CONFIGURE 2003         /* the configuration dialog */
+#define IDD_CREDITS 2004           /* the credits box, opened from the dialog */
+#define IDC_CREDITS_TEXT 1101      /* its read-only text */
 
 #define IDC_STAR_NUMBER 1012       /* trackbar: Number */
 #define IDC_BACKGROUND 1019        /* check box: Background */

@@ -9,7 +9,8 @@ namespace {
 
 // The stored values, in the order they are written and read, each with the
 // type it is written with and the data length it is written and read with.
-// The flags are DWORD values of a single byte, so they read back exactly.
+// The flags are DWORD values of a single byte, so they read back exactly;
+// they are read with room for a wider value too (see ReadFlag).
 struct StoredField {
     const char* name;
     SettingsValueType type;
@@ -33,6 +34,32 @@ constexpr StoredField StoredFields[] = {
 unsigned char* FieldBytes(const StoredField& field)
 {
     return reinterpret_cast<unsigned char*>(&SaverSettings) + field.offset;
+}
+
+bool IsFlag(const StoredField& field)
+{
+    return field.type == SettingsValueType::Dword && field.length == 1;
+}
+
+// Room for the widest number an administrator's tools write: a QWORD.
+constexpr uint32_t WidestFlagBytes = 8;
+
+// A flag as administrators' tools store it (`reg add /t REG_DWORD`, .reg
+// files, policies) is a 4-byte DWORD, not the single byte this store writes.
+// A value that fits in the byte is kept as it is (a stored 2 stays 2, as
+// before); a wider nonzero value means on and becomes 1, where its low byte
+// alone could read as off (256).
+void ReadFlag(SettingsKey* key, const StoredField& field)
+{
+    unsigned char bytes[WidestFlagBytes] = {};
+    if (!QuerySettingsValue(key, field.name, bytes, WidestFlagBytes)) {
+        return;
+    }
+    uint64_t value = 0;  // little-endian, as the registry stores numbers
+    for (uint32_t i = WidestFlagBytes; i-- > 0;) {
+        value = (value << 8) | bytes[i];
+    }
+    *FieldBytes(field) = value <= 0xFF ? static_cast<unsigned char>(value) : 1;
 }
 
 void SetDefaults()
@@ -64,7 +91,11 @@ void LoadSettings()
     // stored type is not looked at, and no range is checked: the values are
     // kept exactly as stored so that a later save writes them back unchanged.
     for (const StoredField& field : StoredFields) {
-        QuerySettingsValue(key, field.name, FieldBytes(field), field.length);
+        if (IsFlag(field)) {
+            ReadFlag(key, field);
+        } else {
+            QuerySettingsValue(key, field.name, FieldBytes(field), field.length);
+        }
     }
     CloseSettingsKey(key);
 

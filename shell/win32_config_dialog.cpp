@@ -8,6 +8,7 @@
 
 #include "resources/win32_resource_ids.h"
 #include "settings/settings_store.h"
+#include "shell/win32_credits_box.h"
 #include "shell/win32_saver_library.h"
 
 namespace {
@@ -92,6 +93,7 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
     switch (message) {
     case WM_INITDIALOG:
         ShowSettings(dialog);
+        AddCreditsMenuItem(dialog);
         // Focus goes to the first tab stop, the OK button.
         return TRUE;
     case WM_COMMAND:
@@ -106,6 +108,17 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
         default:
             return FALSE;
         }
+    // The pictures' credits, reachable without touching the template: F1
+    // anywhere in the dialog, or the window menu's "Credits...".
+    case WM_HELP:
+        ShowCreditsBox(dialog);
+        return TRUE;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == CreditsMenuCommand) {
+            ShowCreditsBox(dialog);
+            return TRUE;
+        }
+        return FALSE;
     default:
         return FALSE;
     }

@@ -11,10 +11,12 @@ add_library(orinthal_win32_saver STATIC
   win32_saver_library.cpp
   win32_saver.cpp
   win32_config_dialog.cpp
+  win32_credits_box.cpp
   wgl_context.cpp)
 target_include_directories(orinthal_win32_saver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orinthal_win32_saver PUBLIC
   orinthal_win32_command_line
+  orinthal_credits
   orinthal_render
   orinthal_settings
   orinthal_gl
@@ -23,5 +25,10 @@ target_link_libraries(orinthal_win32_saver PUBLIC
 add_executable(orinthal_scr WIN32 win32_entry.cpp)
 target_link_libraries(orinthal_scr PRIVATE orinthal_win32_saver orinthal_win32_resources)
 # One file, no DLLs beside it: everything but the system's own DLLs is linked in.
-target_link_options(orinthal_scr PRIVATE -static -static-libgcc -static-libstdc++ -mwindows)
+# Stripped (the debug sections of the static runtime alone are ~300 KB), and
+# with no link time in the PE header (the header's checksum, taken over the
+# whole file, then follows from the code alone), so one commit always gives
+# the same bytes.
+target_link_options(orinthal_scr PRIVATE -static -static-libgcc -static-libstdc++ -mwindows
+  -s -Wl,--no-insert-timestamp)
 set_target_properties(orinthal_scr PROPERTIES OUTPUT_NAME orinthal SUFFIX .scr)

@@ -36,6 +36,12 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 grep -qx 'Exec=orinthal --configure' "$p/share/applications/orinthal-settings.desktop" ||
     fail "desktop entry does not open the dialog"
+# The desktop entry's icon, in every hicolor size it is drawn at.
+grep -qx 'Icon=orinthal' "$p/share/applications/orinthal-settings.desktop" || fail "desktop entry names another icon"
+for size in 16 24 32 48 64 128 256; do
+    cmp -s "$p/share/icons/hicolor/${size}x${size}/apps/orinthal.png" "$source/resources/icon/hicolor/$size.png" ||
+        fail "icon of $size px not installed"
+done
 
 # --- cpack -G DEB
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
@@ -75,7 +81,8 @@ dpkg-deb --contents "$deb" >"$work/contents"
 for path in ./usr/libexec/xscreensaver/orinthal ./usr/libexec/xscreensaver/orinthal-settings \
     ./usr/share/xscreensaver/config/orinthal.xml \
     ./usr/share/applications/orinthal-settings.desktop ./usr/share/doc/orinthal/README.md \
-    ./usr/share/doc/orinthal/CREDITS.md "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal"; do
+    ./usr/share/doc/orinthal/CREDITS.md "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal" \
+    ./usr/share/icons/hicolor/48x48/apps/orinthal.png ./usr/share/icons/hicolor/256x256/apps/orinthal.png; do
     grep -q -- " $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
 done
 # What Debian asks of every package: its copyright and changelog, and a

@@ -15,14 +15,28 @@ namespace {
 
 class GalaxySetTest : public GalaxyStateTest {};
 
-TEST_F(GalaxySetTest, StarBudgetHeldToTwoToTenThousand)
+TEST_F(GalaxySetTest, StarBudgetIsTheStoredNumberUpToTheMemoryGuard)
 {
     const struct {
         int number, budget;
-    } cases[] = {{2000, 2000}, {1000, 1000}, {5000, 5000}, {2, 2},         {3, 3},
-                 {1, 2},       {0, 2},       {-7, 2},      {INT_MIN, 2},   {10000, 10000},
-                 {10001, 10000}, {INT_MAX, 10000}};
+    } cases[] = {{2000, 2000},   {1000, 1000},       {5000, 5000},          {2, 2},
+                 {3, 3},         {1, 2},             {0, 2},                {-7, 2},
+                 {INT_MIN, 2},   {10000, 10000},     {10001, 10001},        {20000, 20000},
+                 {595238, 595238}, {595239, 595238}, {INT_MAX, 595238}};
     for (const auto& c : cases) EXPECT_EQ(StarBudget(c.number), c.budget) << "Number " << c.number;
+}
+
+// The guard sits where three galaxies' star arrays would pass 100 MB: at the
+// largest budget the worst case still fits, two more would not.
+TEST_F(GalaxySetTest, LargestBudgetKeepsTheStarArraysWithinTheLimit)
+{
+    const auto worstBytes = [](long long budget) {
+        const long long half = budget / 2;
+        return ConfiguredGalaxyCount * (2 * half - 1) * static_cast<long long>(sizeof(StarRecord));
+    };
+    EXPECT_EQ(sizeof(StarRecord), 56u);
+    EXPECT_LE(worstBytes(LargestStarBudget), 100'000'000);
+    EXPECT_GT(worstBytes(LargestStarBudget + 2), 100'000'000);
 }
 
 TEST_F(GalaxySetTest, StarCountRanges)
@@ -32,7 +46,8 @@ TEST_F(GalaxySetTest, StarCountRanges)
     } cases[] = {
         {2000, 1000, 1999}, {2001, 1000, 1999}, {1000, 500, 999}, {5000, 2500, 4999},
         {2, 1, 1},          {3, 1, 1},          {1, 1, 1},        {0, 1, 1},
-        {-40, 1, 1},        {INT_MIN, 1, 1},    {INT_MAX, 5000, 9999},
+        {-40, 1, 1},        {INT_MIN, 1, 1},    {20000, 10000, 19999},
+        {INT_MAX, 297619, 595237},
     };
     for (const auto& c : cases) {
         SeedRandom(3);
@@ -131,7 +146,8 @@ TEST_F(GalaxySetTest, HostileSettingsAreGuardedAtUse)
         {1, -5, 1, 1, -100},
         {-1000, INT_MIN, 1, 1, INT_MIN},
         {INT_MIN, 107374183, 1, 1, INT_MAX},
-        {INT_MAX, INT_MAX, 5000, 9999, INT_MAX},
+        {20000, 30, 10000, 19999, 600},
+        {INT_MAX, INT_MAX, 297619, 595237, INT_MAX},
     };
     for (const auto& c : cases) {
         SaverSettings.Number = c.number;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "galaxy/galaxy_set.h"
 #include "render/frame_steps.h"
 #include "tests/hardening/allocation_counter.h"
 #include "tests/hardening/scene_fixture.h"
@@ -20,10 +21,15 @@
 namespace {
 
 constexpr int FramesPerRow = 50;
-// Three galaxies of at most 9999 stars each, plus what GL's C++ parts may
-// take for a new state: far below this. A budget taken at face value
-// (INT_MAX stars) would ask for gigabytes.
-constexpr std::size_t AllocationBound = 16u << 20;
+// A Number far beyond the dialog's 5000 is used as stored up to the star
+// memory guard: at INT_MAX that is three galaxies of up to 595,237 stars,
+// seconds per frame under the sanitizers. A few frames (each of them a
+// rebuild when the cycle is 0) show the same guard at a bearable cost.
+constexpr int FramesPerHugeSkyRow = 3;
+// The star arrays at the guard, plus what GL's C++ parts may take for a new
+// state: far below this. A budget taken at face value (INT_MAX stars) would
+// ask for gigabytes.
+constexpr std::size_t AllocationBound = StarArraysByteLimit + (16u << 20);
 
 struct HostileRow {
     const char* name;
@@ -135,7 +141,7 @@ void ExpectSaneScene(int frame)
     ASSERT_NE(GalaxySet.Galaxies, nullptr);
     for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
         EXPECT_GE(GalaxySet.Galaxies[g].StarCount, 1);
-        EXPECT_LE(GalaxySet.Galaxies[g].StarCount, 9999);
+        EXPECT_LE(GalaxySet.Galaxies[g].StarCount, LargestStarBudget - 1);
     }
 }
 
@@ -184,7 +190,8 @@ TEST_P(HostileFieldTest, HostileValuesRunFiftySaneFrames)
         allocation_counter::ResetPeak();
         const std::size_t before = allocation_counter::LiveBytes();
         RestartScene();
-        for (int frame = 1; frame <= FramesPerRow; ++frame) {
+        const int frames = StarBudget(SaverSettings.Number) > 5000 ? FramesPerHugeSkyRow : FramesPerRow;
+        for (int frame = 1; frame <= frames; ++frame) {
             RenderFrame(Surface());
             ExpectSaneScene(frame);
             if (HasFailure()) {

@@ -248,13 +248,43 @@ TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
     EXPECT_EQ(SaverSettings.TextOn, 2);
 }
 
+// Administrators' tools write flags as 4-byte DWORDs (or wider): nonzero is
+// on, zero off, whatever the low byte; a save still writes one byte.
+TEST_F(SettingsStore, WideFlagsReadAsOnWhenNonzero)
+{
+    const struct {
+        const char* value;  // Length and Hex of the stored Background
+        uint8_t flag;
+    } cases[] = {
+        {"Length=4\nHex=00000000", 0}, {"Length=4\nHex=01000000", 1}, {"Length=4\nHex=02000000", 2},
+        {"Length=4\nHex=00010000", 1}, {"Length=4\nHex=00000001", 1}, {"Length=4\nHex=ffffffff", 1},
+        {"Length=2\nHex=0001", 1},     {"Length=8\nHex=0000000001000000", 1},
+        {"Length=8\nHex=0000000000000000", 0}, {"Length=1\nHex=00", 0}, {"Length=1\nHex=ff", 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        SaverSettings = DefaultSettings();
+        const SaverSettingsRecord loaded =
+            LoadFrom(std::string("[Background]\nType=REG_DWORD\n") + c.value + "\n");
+        EXPECT_EQ(loaded.Background, c.flag);
+        SaverSettingsRecord expected = DefaultSettings();
+        expected.Background = c.flag;
+        ExpectSameSettings(expected, loaded);
+    }
+    // 256 as a DWORD: its low byte alone would be off.
+    EXPECT_EQ(LoadFrom("[Background]\nType=REG_DWORD\nLength=4\nData=256\n").Background, 1);
+    SaveSettings();
+    const std::string text = ReadFile(SettingsFile());
+    EXPECT_NE(text.find("[Background]\nType=REG_DWORD\nLength=1\nData=1\n"), std::string::npos) << text;
+}
+
 TEST_F(SettingsStore, StoredTypeAndLengthAreNotChecked)
 {
     // Types are ignored; data of another length gives its leading bytes and
     // leaves the rest of the field as it was.
     const SaverSettingsRecord loaded = LoadFrom(
         "[Background]\nType=REG_SZ\nLength=1\nHex=03\n"
-        "[TextOn]\nType=REG_DWORD\nLength=4\nData=258\n"           // 0x102: first byte 2
+        "[TextOn]\nType=REG_DWORD\nLength=1\nHex=02\n"
         "[Number]\nType=REG_DWORD\nLength=1\nData=7\n"             // low byte of 2000 (0x7D0) only
         "[CycleLength]\nType=REG_DWORD\nLength=4\nData=-40\n"      // kept as stored, no clamping
         "[Text]\nType=REG_DWORD\nLength=3\nHex=414243\n");         // "ABC", then the default's 'r'...

@@ -2,11 +2,14 @@
 # orinthal.scr /c and with no argument: the configuration dialog shows; Return
 # saves all ten values with their registry types and lengths, Escape saves
 # nothing, values out of range are saved at the nearer end of their slider,
-# and the edit box keeps at most 69 characters.
-#   e2e_dialog.sh <orinthal.scr>
+# and the edit box keeps at most 69 characters. Flags that `reg add` wrote as
+# 4-byte DWORDs count as on when nonzero. F1 and the window menu open the
+# credits box with the whole credits text.
+#   e2e_dialog.sh <orinthal.scr> <dialog_probe.exe>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_common.sh"
 scr=$1
+probe=$2
 key='Software\\\\Orinthal'
 
 # run_dialog <name> <keys...> [-- <saver arguments>]: opens the dialog, sends
@@ -108,6 +111,50 @@ flush_registry
 text=$(reg_section "$key" | grep '^"Text"=')
 expected="\"Text\"=\"${long:0:69}\""
 [[ "$text" == "$expected" ]] || fail "stored text: $text, expected $expected"
+
+step "flags that reg add wrote as 4-byte DWORDs: nonzero on, zero off; saved as one byte"
+delete_settings
+for flag in Background:0 TextOn:1 RotateX:256 RotateY:0; do
+  wine reg add 'HKCU\Software\Orinthal' /v "${flag%%:*}" /t REG_DWORD /d "${flag#*:}" /f >/dev/null 2>&1 ||
+    fail "reg add ${flag%%:*}"
+done
+rc=$(run_dialog dword Return -- /c) || exit 1
+[[ "$rc" == 1 ]] || fail "Return ended the dialog with $rc"
+expect_values "$(sort <<EOF2
+"Background"=hex(4):00
+"CycleLength"=dword:0000001e
+"Number"=dword:000007d0
+"RotateSpeed"=dword:00000001
+"RotateX"=hex(4):01
+"RotateY"=hex(4):00
+"RotateZ"=hex(4):01
+"Text"="Starry Starry Night$(zeros 50)"
+"TextOn"=hex(4):01
+"TravelSpeed"=dword:0000000d
+EOF2
+)"
+
+step "F1 and the window menu open the credits box with the whole credits text"
+delete_settings
+start_bg credits wine "$scr" /c
+wait_window "Orinthal" 60 >/dev/null || { cat "$work/credits.out" >&2; fail "credits: no dialog"; }
+sleep 1
+xdotool key F1
+wait_window "Orinthal credits" 20 >/dev/null || fail "F1 opened no credits box"
+wine "$probe" credits || fail "the credits box after F1"
+xdotool key Return
+wait_no_window "Orinthal credits" 10 || fail "Return left the credits box open"
+wine "$probe" open-credits || fail "could not reach the dialog's window menu"
+wait_window "Orinthal credits" 20 >/dev/null || fail "the window menu opened no credits box"
+wine "$probe" credits || fail "the credits box from the window menu"
+xdotool key Escape
+wait_no_window "Orinthal credits" 10 || fail "Escape left the credits box open"
+sleep 0.5
+xdotool key Escape
+rc=$(wait_rc credits 30) || exit 1
+[[ "$rc" == 0 ]] || fail "the dialog ended with $rc after the credits box"
+flush_registry
+[[ -z "$(reg_section "$key")" ]] || fail "looking at the credits wrote settings"
 
 delete_settings
 echo "PASS"

@@ -78,7 +78,8 @@ TEST(ModuleResources, NameIconAndManifest)
     ASSERT_GT(LoadStringA(module, IDS_SAVER_NAME, name, sizeof name), 0);
     EXPECT_STREQ(name, "Orinthal v1.00");
 
-    // The icon group lists a 32, a 48 and a 64 pixel image.
+    // The icon group: 32, 48 and 64 pixels among 16 to 256, all 32-bit; the
+    // small ones bitmaps with alpha (clear corners, a lit middle), 256 a PNG.
     HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(IDI_SAVER_ICON), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr);
     const unsigned char* directory = static_cast<const unsigned char*>(LockResource(LoadResource(module, group)));
@@ -86,11 +87,34 @@ TEST(ModuleResources, NameIconAndManifest)
     const int count = directory[4] | (directory[5] << 8);
     std::vector<int> sizes;
     for (int i = 0; i < count; ++i) {
-        const int width = directory[6 + 14 * i];
-        sizes.push_back(width == 0 ? 256 : width);
+        const unsigned char* entry = directory + 6 + 14 * i;
+        const int width = entry[0] == 0 ? 256 : entry[0];
+        sizes.push_back(width);
+        SCOPED_TRACE(testing::Message() << width << " px");
+        EXPECT_EQ(entry[6] | (entry[7] << 8), 32);  // bits per pixel
+        const int id = entry[12] | (entry[13] << 8);
+        HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3));  // RT_ICON
+        ASSERT_NE(image, nullptr);
+        const unsigned char* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, image)));
+        if (width == 256) {
+            EXPECT_EQ(std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8), 0);
+            continue;
+        }
+        // BITMAPINFOHEADER, then BGRA rows bottom-up.
+        ASSERT_EQ(bytes[0], 40);
+        const unsigned char* pixels = bytes + 40;
+        const auto alphaAt = [&](int x, int y) { return pixels[4 * ((width - 1 - y) * width + x) + 3]; };
+        EXPECT_EQ(alphaAt(0, 0), 0);
+        EXPECT_EQ(alphaAt(width - 1, width - 1), 0);
+        EXPECT_GT(alphaAt(width / 2, width / 2), 200);
     }
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<int>{32, 48, 64}));
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 256}));
+    for (int size : {16, 32, 48, 256}) {
+        HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(IDI_SAVER_ICON), IMAGE_ICON, size, size, 0);
+        EXPECT_NE(icon, nullptr) << size;
+        DestroyIcon(static_cast<HICON>(icon));
+    }
     EXPECT_NE(LoadIconA(module, MAKEINTRESOURCEA(IDI_SAVER_ICON)), nullptr);
 
     HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "galaxy/galaxy_set.h"
+#include "galaxy/random_source.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_store.h"
 
@@ -193,6 +195,78 @@ TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
     LoadSettings();
     EXPECT_NE(std::memchr(SaverSettings.Text, 0, TextFieldBytes), nullptr);
     EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'y'));
+}
+
+// What `reg add /t REG_DWORD`, .reg files and policies write: 4-byte DWORDs
+// (and now and then a QWORD). Nonzero is on, zero off, whatever the low byte;
+// the one-byte values this store writes keep reading as they are.
+TEST_F(RegistrySettings, FlagsStoredAsWideNumbersReadAsOnWhenNonzero)
+{
+    const struct {
+        DWORD type;
+        unsigned long long value;
+        DWORD size;
+        uint8_t flag;
+    } cases[] = {
+        {REG_DWORD, 0, 4, 0},          {REG_DWORD, 1, 4, 1},     {REG_DWORD, 2, 4, 2},
+        {REG_DWORD, 256, 4, 1},        {REG_DWORD, 0x01000000, 4, 1}, {REG_DWORD, 0xFFFFFFFF, 4, 1},
+        {REG_QWORD, 0x100000000ull, 8, 1}, {REG_QWORD, 0, 8, 0},  {REG_DWORD, 0, 1, 0},
+        {REG_DWORD, 1, 1, 1},          {REG_DWORD, 2, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.size << " bytes of " << c.value);
+        for (const char* name : {"Background", "TextOn", "RotateX", "RotateY", "RotateZ"})
+            StoreRaw(name, c.type, &c.value, c.size);
+        // Every flag starts opposite to what the value should give.
+        const uint8_t opposite = c.flag == 0 ? 1 : 0;
+        SaverSettings.Background = SaverSettings.TextOn = opposite;
+        SaverSettings.RotateX = SaverSettings.RotateY = SaverSettings.RotateZ = opposite;
+        LoadSettings();
+        EXPECT_EQ(SaverSettings.Background, c.flag);
+        EXPECT_EQ(SaverSettings.TextOn, c.flag);
+        EXPECT_EQ(SaverSettings.RotateX, c.flag);
+        EXPECT_EQ(SaverSettings.RotateY, c.flag);
+        EXPECT_EQ(SaverSettings.RotateZ, c.flag);
+        EXPECT_EQ(SaverSettings.Number, 2000);
+    }
+
+    // A save after reading a DWORD flag writes the one byte, as always.
+    const DWORD off = 0, on = 256;
+    StoreRaw("Background", REG_DWORD, &off, sizeof off);
+    StoreRaw("TextOn", REG_DWORD, &on, sizeof on);
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(ReadRaw("Background").data, std::vector<unsigned char>{0});
+    EXPECT_EQ(ReadRaw("TextOn").data, std::vector<unsigned char>{1});
+    EXPECT_EQ(ReadRaw("TextOn").type, DWORD(REG_DWORD));
+}
+
+// A stored Number beyond the dialog's 5000 is used as stored by the star
+// count rule, up to the memory guard; one below 2 gives single stars.
+TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
+{
+    const struct {
+        int32_t number;
+        int lowest, highest;
+    } cases[] = {
+        {20000, 10000, 19999}, {5000, 2500, 4999}, {LargestStarBudget, 297619, 595237},
+        {INT32_MAX, 297619, 595237}, {-7, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Number " << c.number);
+        StoreRaw("Number", REG_DWORD, &c.number, sizeof c.number);
+        LoadSettings();
+        EXPECT_EQ(SaverSettings.Number, c.number);
+        SeedRandom(7);
+        AllocateGalaxies();
+        ASSERT_NE(GalaxySet.Galaxies, nullptr);
+        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
+            EXPECT_GE(GalaxySet.Galaxies[g].StarCount, c.lowest);
+            EXPECT_LE(GalaxySet.Galaxies[g].StarCount, c.highest);
+            EXPECT_NE(GalaxySet.Galaxies[g].Stars, nullptr);
+        }
+        FreeGalaxies(GalaxySet);
+    }
 }
 
 TEST_F(RegistrySettings, BackendReportsAbsentKeysAndValues)
