@@ -24,7 +24,8 @@ constexpr const char* Usage =
     "  --size WxH              window or snapshot size (default 1024x768)\n"
     "  --frames N              frames to render for --snapshot (default 1)\n"
     "  --seed N                fixed random seed in place of the time and process id\n"
-    "  --delay N               microseconds between frames, 0 to 10000000 (default 50000)\n"
+    "  --delay N               microseconds between frames, 0 to 10000000 (default 50000;\n"
+    "                          a snapshot's frames are not paced)\n"
     "  --fps, --no-fps         show the frame rate in the lower left corner\n"
     "accepted as xscreensaver's other hacks accept them, and ignored:\n"
     "  --visual VISUAL, --install, --noinstall, --mono, --no-mono, --pair\n"
@@ -133,7 +134,7 @@ private:
         } else if (name == "fps" || name == "no-fps") {
             if (Flag()) {
                 options_.showFps = name == "fps";
-                windowOptionGiven_ = "--fps";
+                windowOptionGiven_ = options_.showFps ? "--fps" : windowOptionGiven_;
             }
         } else if (name == "delay") {
             if (Integer(0, MaxFrameDelayUs, &options_.delayUs)) {
@@ -311,8 +312,8 @@ private:
             error_ = "--frames applies only to --snapshot";
         } else if (sizeGiven_ && mode != SaverMode::Snapshot && mode != SaverMode::OwnWindow) {
             error_ = "--size applies only to a window of its own or to --snapshot";
-        } else if (windowOptionGiven_ != nullptr && (mode == SaverMode::Snapshot || mode == SaverMode::Configure)) {
-            error_ = std::string(windowOptionGiven_) + " applies only to the window modes";
+        } else if (windowOptionGiven_ != nullptr && mode == SaverMode::Configure) {
+            error_ = std::string(windowOptionGiven_) + " does not apply to --configure";
         }
     }
 

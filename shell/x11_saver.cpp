@@ -18,7 +18,7 @@
 #include <X11/Xutil.h>
 
 #include "gl/linux_surface.h"
-#include "render/fps_overlay.h"
+#include "render/linux_fps_surface.h"
 #include "render/scene.h"
 #include "resources/credits.h"
 #include "settings/settings_store.h"
@@ -201,22 +201,6 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
     }
 }
 
-// --fps: the overlay goes onto the finished frame just before the context
-// layer presents it.
-struct FpsSurface {
-    FrameSurface surface;  // first: handed to RenderFrame as the surface
-    FrameSurface* inner = nullptr;
-    FpsCounter counter;
-};
-
-void PresentWithFps(FrameSurface* self)
-{
-    auto* fps = reinterpret_cast<FpsSurface*>(self);
-    FpsFrameEnds(&fps->counter, MonotonicNs());
-    DrawFpsOverlay(fps->counter);
-    PresentFrame(fps->inner);
-}
-
 // Runs the frame tick until something closes the window. Ticks fall on
 // absolute deadlines, periodNs apart (--delay, 50 ms unless given); a frame
 // that overruns delays the next one, and the ticks it missed collapse into
@@ -248,9 +232,9 @@ void RunTicks(SaverWindow* saver, FrameSurface* surface, int64_t periodNs, FpsSu
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
             if (fps != nullptr) {
-                FpsFrameStarts(&fps->counter, now);
+                FpsSurfaceFrameStarts(fps);
             }
-            RenderFrame(fps != nullptr ? &fps->surface : surface);
+            RenderFrame(surface);
             TraceStep("tick %ld", ++tick);
             deadline += periodNs;
             const int64_t after = MonotonicNs();
@@ -374,10 +358,11 @@ int RunX11Saver(const SaverOptions& options)
     }
 
     FpsSurface fps;
-    fps.surface.Present = PresentWithFps;
-    fps.inner = GlxSurface(context);
-    RunTicks(&saver, GlxSurface(context), static_cast<int64_t>(options.delayUs) * 1000,
-             options.showFps ? &fps : nullptr);
+    FrameSurface* surface = GlxSurface(context);
+    if (options.showFps) {
+        surface = WrapWithFpsOverlay(&fps, surface);
+    }
+    RunTicks(&saver, surface, static_cast<int64_t>(options.delayUs) * 1000, options.showFps ? &fps : nullptr);
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");
