@@ -10,10 +10,12 @@
 # xscreensaver-settings reads the hacks' descriptions from a fixed folder.
 # The test lays a copy of that folder with our orinthal.xml added over it in
 # a mount namespace of its own, so nothing on the machine changes.
-# Usage: xscreensaver_settings_e2e.sh ORINTHAL ORINTHAL_XML
+# The ~/.xscreensaver line is taken from the README, as a user would copy it.
+# Usage: xscreensaver_settings_e2e.sh ORINTHAL ORINTHAL_XML README
 set -euo pipefail
 program=$1
 description=$2
+readme=$3
 configs=/usr/share/xscreensaver/config
 user=orinthal-e2e
 
@@ -70,6 +72,9 @@ mount --bind "$work/configs" "$configs" || fail "cannot lay the descriptions ove
 mkdir "$work/bin"
 install -m 755 "$program" "$work/bin/orinthal"
 
+# The README's line for the programs: resource, exactly as it stands there.
+readme_line=$(grep -m 1 -E '^[[:space:]]+GL:[[:space:]]+orinthal --root[[:space:]]+\\n\\$' "$readme" | sed 's/^    //') ||
+    fail "the README's xscreensaver section has no programs: line for orinthal"
 mkdir -p "$work/home/.config/orinthal"
 cat >"$work/home/.xscreensaver" <<RESOURCES
 mode:		one
@@ -82,7 +87,8 @@ unfade:		False
 splash:		False
 dpmsEnabled:	False
 grabDesktopImages: False
-programs:	GL: orinthal --root \\n\\
+programs:	\\
+$readme_line
 RESOURCES
 # What "orinthal --configure" would have saved: background off, text on.
 printf '[Background]\nType=REG_DWORD\nLength=1\nData=0\n\n[TextOn]\nType=REG_DWORD\nLength=1\nData=1\n' \
