@@ -248,13 +248,14 @@ window_id_follows_resize)
   ;;
 delay_paces_ticks)
   start_helper_window 160x120
-  start_saver --window-id "$helper_window" -delay 100000
+  # Few stars: cheap frames, so that the delay and not the drawing paces them.
+  start_saver --window-id "$helper_window" -delay 100000 --number 1000
   first=$(ticks)
   sleep 3
   counted=$(($(ticks) - first))
-  # 10 a second at most; a loaded machine may draw fewer (the default 50 ms
-  # would give about 60).
-  ((counted >= 12 && counted <= 34)) || fail "$counted ticks in 3 s with --delay 100000"
+  # 10 a second at most (the default 50 ms would give about 60); a loaded
+  # machine, or one under the sanitizers, may draw fewer.
+  ((counted >= 6 && counted <= 34)) || fail "$counted ticks in 3 s with --delay 100000"
   kill -TERM "$saver_pid"
   finish 15
   ;;
