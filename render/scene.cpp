@@ -63,7 +63,7 @@ void FixSceneSeed(unsigned int seed)
     fixedSeed = seed;
 }
 
-void InitScene(int width, int height)
+void SetSceneViewport(int width, int height)
 {
     // A window can be given an empty client area (a zero-sized preview
     // parent); a size below 1 counts as 1 for the aspect ratio so that the
@@ -78,6 +78,11 @@ void InitScene(int width, int height)
     gluPerspective(60, SceneState.AspectRatio, 0.1, 100);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void InitScene(int width, int height)
+{
+    SetSceneViewport(width, height);
 
     glShadeModel(GL_SMOOTH);
     glClearColor(0, 0, 0, 0.5f);

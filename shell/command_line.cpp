@@ -10,17 +10,27 @@ namespace {
 constexpr const char* Usage =
     "usage: orinthal [MODE] [OPTIONS]\n"
     "modes (at most one; without one, a 1024x768 window of its own):\n"
+    "  --window                a window of its own (the default)\n"
     "  --fullscreen            fill the screen, cursor hidden\n"
-    "  --root                  draw on $XSCREENSAVER_WINDOW, else on the root window\n"
-    "  --window-id ID          draw inside an existing window (hex 0x... or decimal)\n"
+    "  --root                  draw on $XSCREENSAVER_WINDOW, else on the root window;\n"
+    "                          settings come from the command line alone (see below)\n"
+    "  --window-id ID          draw inside an existing window (hex 0x... or decimal);\n"
+    "                          given with --root, the window id wins\n"
     "  --snapshot FILE.png     render headless (no X server) and save the last frame\n"
     "  --configure             open the settings dialog\n"
+    "  --credits               show the credits of the pictures and the licence\n"
     "  --help                  show this text\n"
     "options:\n"
     "  --size WxH              window or snapshot size (default 1024x768)\n"
     "  --frames N              frames to render for --snapshot (default 1)\n"
-    "  --seed N                fixed random seed in place of the time\n"
-    "settings for this run only (the stored ones stay as they are):\n"
+    "  --seed N                fixed random seed in place of the time and process id\n"
+    "  --delay N               microseconds between frames, 0 to 10000000 (default 50000;\n"
+    "                          a snapshot's frames are not paced)\n"
+    "  --fps, --no-fps         show the frame rate in the lower left corner\n"
+    "accepted as xscreensaver's other hacks accept them, and ignored:\n"
+    "  --visual VISUAL, --install, --noinstall, --mono, --no-mono, --pair\n"
+    "settings (with --root, over the built-in defaults; otherwise over the saved\n"
+    "settings of \"orinthal --configure\", for this run only):\n"
     "  --number N              stars per galaxy, 1000 to 5000\n"
     "  --background, --no-background\n"
     "  --text, --no-text       show the flying text\n"
@@ -29,16 +39,19 @@ constexpr const char* Usage =
     "  --rotate-speed N        1 to 4\n"
     "  --travel-speed N        10 to 30\n"
     "  --cycle-length N        seconds between galaxy rebuilds, 10 to 120\n"
-    "Every option may also be spelt with a single dash (-root).\n";
+    "Every option may also be spelt with a single dash (-root).\n"
+    "Pictures and licence: orinthal --credits\n";
 
 const char* ModeName(SaverMode mode)
 {
     switch (mode) {
+    case SaverMode::OwnWindow: return "--window";
     case SaverMode::Fullscreen: return "--fullscreen";
     case SaverMode::Root: return "--root";
     case SaverMode::WindowId: return "--window-id";
     case SaverMode::Snapshot: return "--snapshot";
     case SaverMode::Configure: return "--configure";
+    case SaverMode::Credits: return "--credits";
     default: return "";
     }
 }
@@ -91,8 +104,8 @@ public:
                 name = name.substr(0, equals);
             }
             option_ = "--" + std::string(name);
-            if (name == "help" || name == "h") {
-                options_.mode = SaverMode::Help;
+            if (name == "help" || name == "h" || name == "credits") {
+                options_.mode = name == "credits" ? SaverMode::Credits : SaverMode::Help;
                 result.ok = true;
                 result.options = options_;
                 return result;
@@ -113,7 +126,30 @@ private:
     {
         auto& o = options_.overrides;
         if (name == "root") {
-            Flag() && SetMode(SaverMode::Root);
+            if (Flag() && SetMode(SaverMode::Root)) {
+                options_.rootGiven = true;
+            }
+        } else if (name == "window") {
+            Flag() && SetMode(SaverMode::OwnWindow);
+        } else if (name == "fps" || name == "no-fps") {
+            if (Flag()) {
+                options_.showFps = name == "fps";
+                windowOptionGiven_ = options_.showFps ? "--fps" : windowOptionGiven_;
+            }
+        } else if (name == "delay") {
+            if (Integer(0, MaxFrameDelayUs, &options_.delayUs)) {
+                windowOptionGiven_ = "--delay";
+            }
+        } else if (name == "install" || name == "noinstall" || name == "mono" || name == "no-mono" ||
+                   name == "pair") {
+            // Colormap, colour and twin-preview choices of older X hacks:
+            // nothing here depends on them.
+            Flag();
+        } else if (name == "visual") {
+            // The context takes the visual it needs (own window) or the one
+            // the host's window has.
+            std::string ignored;
+            Value(&ignored);
         } else if (name == "fullscreen") {
             Flag() && SetMode(SaverMode::Fullscreen);
         } else if (name == "configure") {
@@ -237,11 +273,18 @@ private:
 
     bool SetMode(SaverMode mode)
     {
-        if (options_.mode != SaverMode::OwnWindow && options_.mode != mode) {
-            error_ = std::string(ModeName(options_.mode)) + " and " + option_ + " cannot be combined";
+        const SaverMode current = options_.mode;
+        const bool rootAndWindowId = (current == SaverMode::Root && mode == SaverMode::WindowId) ||
+                                     (current == SaverMode::WindowId && mode == SaverMode::Root);
+        if (modeGiven_ && current != mode && !rootAndWindowId) {
+            error_ = std::string(ModeName(current)) + " and " + option_ + " cannot be combined";
             return false;
         }
-        options_.mode = mode;
+        // xscreensaver's preview runs "--root --window-id ID": the window wins.
+        if (!rootAndWindowId || mode == SaverMode::WindowId) {
+            options_.mode = mode;
+        }
+        modeGiven_ = true;
         return true;
     }
 
@@ -269,6 +312,8 @@ private:
             error_ = "--frames applies only to --snapshot";
         } else if (sizeGiven_ && mode != SaverMode::Snapshot && mode != SaverMode::OwnWindow) {
             error_ = "--size applies only to a window of its own or to --snapshot";
+        } else if (windowOptionGiven_ != nullptr && mode == SaverMode::Configure) {
+            error_ = std::string(windowOptionGiven_) + " does not apply to --configure";
         }
     }
 
@@ -280,6 +325,8 @@ private:
     SaverOptions options_;
     bool framesGiven_ = false;
     bool sizeGiven_ = false;
+    bool modeGiven_ = false;
+    const char* windowOptionGiven_ = nullptr;  // --fps or --delay, for the check above
 };
 
 }  // namespace
@@ -323,6 +370,11 @@ void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettingsRec
     if (overrides.RotateSpeed) settings->RotateSpeed = *overrides.RotateSpeed;
     if (overrides.TravelSpeed) settings->TravelSpeed = *overrides.TravelSpeed;
     if (overrides.CycleLength) settings->CycleLength = *overrides.CycleLength;
+}
+
+bool ReadsStoredSettings(const SaverOptions& options)
+{
+    return !options.rootGiven;
 }
 
 const char* UsageText()

@@ -18,6 +18,7 @@ enum class SaverMode {
     Snapshot,    // --snapshot FILE: headless, to a PNG
     Configure,   // --configure: the settings dialog
     Help,        // --help
+    Credits,     // --credits
 };
 
 // Settings given on the command line; each replaces the stored value for
@@ -38,6 +39,9 @@ struct SettingsOverrides {
 inline constexpr int DefaultWindowWidth = 1024;
 inline constexpr int DefaultWindowHeight = 768;
 inline constexpr int MaxSurfaceSide = 8192;
+// --delay: microseconds between frames, as xscreensaver's hacks take it.
+inline constexpr int DefaultFrameDelayUs = 50'000;
+inline constexpr int MaxFrameDelayUs = 10'000'000;
 
 struct SaverOptions {
     SaverMode mode = SaverMode::OwnWindow;
@@ -46,7 +50,13 @@ struct SaverOptions {
     int frames = 1;              // --frames, snapshot only
     int width = DefaultWindowWidth;    // --size, own window or snapshot
     int height = DefaultWindowHeight;
-    std::optional<uint32_t> seed;  // --seed, in place of the time
+    std::optional<uint32_t> seed;  // --seed, in place of the time and process id
+    int delayUs = DefaultFrameDelayUs;  // --delay
+    bool showFps = false;               // --fps
+    // --root was given (xscreensaver's hosts run every hack with it, also
+    // with --window-id for the settings panel's preview): the command line
+    // over the built-in defaults is then the whole of the settings.
+    bool rootGiven = false;
     SettingsOverrides overrides;
 };
 
@@ -64,6 +74,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 bool ParseWindowId(std::string_view text, unsigned long* id);
 
 void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettingsRecord* settings);
+
+// Whether the stored settings apply: not when xscreensaver runs the program
+// (--root), whose settings panel passes every setting that differs from the
+// built-in defaults.
+bool ReadsStoredSettings(const SaverOptions& options);
 
 // The usage text, ending with a newline.
 const char* UsageText();

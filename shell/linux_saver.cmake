@@ -15,7 +15,8 @@ target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orin
 add_library(orinthal_linux_shell STATIC
   glx_context.cpp
   snapshot.cpp
-  lifecycle_trace.cpp)
+  lifecycle_trace.cpp
+  posix_seed.cpp)
 target_link_libraries(orinthal_linux_shell PUBLIC
   orinthal_render orinthal_command_line orinthal_settings orinthal_egl orinthal_surface
   orinthal_gl X11::X11 OpenGL::GLX PNG::PNG)
@@ -23,5 +24,5 @@ target_link_libraries(orinthal_linux_shell PUBLIC
 # GTK stays out of the saver's process: --configure execs orinthal-settings
 # from the program's own directory, so building one builds the other.
 add_executable(orinthal x11_saver.cpp)
-target_link_libraries(orinthal PRIVATE orinthal_linux_shell)
+target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_credits)
 add_dependencies(orinthal orinthal-settings)

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include "gl/gl_api.h"
+#include "render/linux_fps_surface.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
@@ -71,12 +72,17 @@ int RunSnapshot(const SaverOptions& options)
     }
     FrameSurface* surface = HeadlessSurface(context);
     BuildOutlineFont(surface);
+    FpsSurface fps;
+    FrameSurface* drawnOn = options.showFps ? WrapWithFpsOverlay(&fps, surface) : surface;
     TraceStep("create-gl-context");
     InitScene(width, height);
     TraceStep("init-scene");
 
     for (int frame = 1; frame <= options.frames; ++frame) {
-        RenderFrame(surface);
+        if (options.showFps) {
+            FpsSurfaceFrameStarts(&fps);
+        }
+        RenderFrame(drawnOn);
         TraceStep("tick %d", frame);
     }
     const std::vector<unsigned char> pixels = ReadFramePixels(width, height);

@@ -17,29 +17,35 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "gl/linux_surface.h"
+#include "render/linux_fps_surface.h"
 #include "render/scene.h"
+#include "resources/credits.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/posix_seed.h"
 #include "shell/snapshot.h"
 
 namespace {
 
-constexpr int64_t FramePeriodNs = 50'000'000;
 // A pointer move of more than this many pixels (across plus down) closes.
 constexpr int CloseDistance = 4;
 
 // Signals only raise a flag and wake the loop through a pipe; everything
 // else happens on the loop, so a signal at any moment (a second one during
-// shutdown included) is harmless.
+// shutdown included) is harmless. The first signal is the one the process
+// ends by, once everything is closed.
 volatile sig_atomic_t SignalArrived = 0;
 int SignalPipe[2] = {-1, -1};
 
-void OnSignal(int)
+void OnSignal(int signal)
 {
     const int saved = errno;
-    SignalArrived = 1;
+    if (SignalArrived == 0) {
+        SignalArrived = signal;
+    }
     const char byte = 1;
     [[maybe_unused]] ssize_t wrote = write(SignalPipe[1], &byte, 1);
     errno = saved;
@@ -103,7 +109,7 @@ struct SaverWindow {
     bool own = false;          // created here, rather than another program's
     bool closesOnInput = false;
     bool fullscreen = false;
-    int width = 0;             // client size, taken once at creation
+    int width = 0;             // client size: at creation, then as the window changes
     int height = 0;
     int pointerX = 0;          // pointer position recorded at creation
     int pointerY = 0;
@@ -174,6 +180,17 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
             saver->closeReason = "window-manager";
         }
         break;
+    case ConfigureNotify:
+        // The picture follows the window's size (xscreensaver's preview
+        // pane, a monitor change, a window manager).
+        if (event.xconfigure.window == saver->window &&
+            (event.xconfigure.width != saver->width || event.xconfigure.height != saver->height)) {
+            saver->width = event.xconfigure.width;
+            saver->height = event.xconfigure.height;
+            SetSceneViewport(saver->width, saver->height);
+            TraceStep("resize %dx%d", saver->width, saver->height);
+        }
+        break;
     case DestroyNotify:
         if (event.xdestroywindow.window == saver->window) {
             saver->closeReason = "destroyed";
@@ -185,12 +202,13 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
 }
 
 // Runs the frame tick until something closes the window. Ticks fall on
-// absolute 50 ms deadlines; a frame that overruns delays the next one, and
-// the ticks it missed collapse into that one, as a window timer's do.
-void RunTicks(SaverWindow* saver, FrameSurface* surface)
+// absolute deadlines, periodNs apart (--delay, 50 ms unless given); a frame
+// that overruns delays the next one, and the ticks it missed collapse into
+// that one, as a window timer's do.
+void RunTicks(SaverWindow* saver, FrameSurface* surface, int64_t periodNs, FpsSurface* fps)
 {
     Display* display = saver->display;
-    int64_t deadline = MonotonicNs() + FramePeriodNs;
+    int64_t deadline = MonotonicNs() + periodNs;
     long tick = 0;
     for (;;) {
         while (saver->closeReason == nullptr && XPending(display) > 0) {
@@ -213,12 +231,15 @@ void RunTicks(SaverWindow* saver, FrameSurface* surface)
 
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
+            if (fps != nullptr) {
+                FpsSurfaceFrameStarts(fps);
+            }
             RenderFrame(surface);
             TraceStep("tick %ld", ++tick);
-            deadline += FramePeriodNs;
+            deadline += periodNs;
             const int64_t after = MonotonicNs();
             if (deadline <= after) {
-                deadline += (after - deadline) / FramePeriodNs * FramePeriodNs;
+                deadline = periodNs > 0 ? deadline + (after - deadline) / periodNs * periodNs : after;
             }
             continue;
         }
@@ -294,10 +315,9 @@ int RunX11Saver(const SaverOptions& options)
         }
         saver.window = target;
         TargetWindow = target;
-        if (options.mode == SaverMode::WindowId) {
-            // Not input: only so that we notice when the window goes away.
-            XSelectInput(display, target, StructureNotifyMask);
-        }
+        // Not input: only so that we notice when the window changes size
+        // or goes away. Other clients' selections on it are not affected.
+        XSelectInput(display, target, StructureNotifyMask);
         visual = WindowVisual(display, target);
     }
 
@@ -315,7 +335,14 @@ int RunX11Saver(const SaverOptions& options)
         XQueryPointer(display, RootWindow(display, screen), &root, &child, &saver.pointerX, &saver.pointerY,
                       &windowX, &windowY, &buttons);
     }
-    LoadSettings();
+    // Under xscreensaver its settings panel is the one source of the
+    // settings: its flags over the built-in defaults. Elsewhere the flags
+    // go over what "orinthal --configure" saved.
+    if (ReadsStoredSettings(options)) {
+        LoadSettings();
+    } else {
+        SaverSettings = DefaultSettings();
+    }
     ApplySettingsOverrides(options.overrides, &SaverSettings);
     TraceStep("load-settings");
     std::string warning;
@@ -331,7 +358,12 @@ int RunX11Saver(const SaverOptions& options)
         XMapRaised(display, saver.window);
     }
 
-    RunTicks(&saver, GlxSurface(context));
+    FpsSurface fps;
+    FrameSurface* surface = GlxSurface(context);
+    if (options.showFps) {
+        surface = WrapWithFpsOverlay(&fps, surface);
+    }
+    RunTicks(&saver, surface, static_cast<int64_t>(options.delayUs) * 1000, options.showFps ? &fps : nullptr);
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");
@@ -350,8 +382,24 @@ int RunX11Saver(const SaverOptions& options)
         XFree(visual);
     }
     XCloseDisplay(display);
-    TraceStep("exit 0");
     return 0;
+}
+
+// After a clean close on SIGTERM, SIGINT or SIGHUP the process ends by that
+// same signal, as xscreensaver expects of its hacks: the parent sees death
+// by the signal, not an ordinary exit.
+void EndBySignal(int signal)
+{
+    TraceStep("exit signal %d", signal);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(signal);
 }
 
 // Mesa keeps each texture in a large block of its own, and filling eleven
@@ -413,6 +461,9 @@ int main(int argc, char** argv)
     case SaverMode::Help:
         std::fputs(UsageText(), stdout);
         return 0;
+    case SaverMode::Credits:
+        std::fputs(CreditsText(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     case SaverMode::Configure:
         return RunSettingsProgram(argv);
     default:
@@ -420,14 +471,19 @@ int main(int argc, char** argv)
     }
 
     RestartWithHugePageHeap(argv);
-    if (options.seed) {
-        FixSceneSeed(*options.seed);
-    }
+    FixSceneSeed(options.seed ? *options.seed : TimeAndProcessSeed());
     OpenLifecycleTrace();
     if (options.mode == SaverMode::Snapshot) {
         // No loop to wake: a signal ends a snapshot the default way.
         return RunSnapshot(options);
     }
     InstallSignalHandlers();
-    return RunX11Saver(options);
+    const int status = RunX11Saver(options);
+    if (status == 0 && SignalArrived != 0) {
+        EndBySignal(SignalArrived);
+    }
+    if (status == 0) {
+        TraceStep("exit 0");
+    }
+    return status;
 }

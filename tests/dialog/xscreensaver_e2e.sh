@@ -115,8 +115,10 @@ for _ in $(seq 100); do
 done
 kill -0 "$hack" 2>/dev/null && fail "orinthal still runs after -deactivate"
 pgrep -u "$user" -f "^$work/orinthal" >/dev/null && fail "a leftover orinthal process"
-grep -q '^close signal$' "$work/trace" || fail "orinthal did not close on the signal"
-[[ $(tail -n 1 "$work/trace") == "exit 0" ]] || fail "orinthal did not end with exit 0"
+# xscreensaver sends SIGTERM and takes its window away at about the same
+# time: either may be seen first, and the program then ends by the signal.
+grep -Eq '^close (signal|destroyed)$' "$work/trace" || fail "orinthal did not close on the signal"
+[[ $(tail -n 1 "$work/trace") == "exit signal 15" ]] || fail "orinthal did not end by SIGTERM"
 find "$work" -name 'core*' | grep -q . && fail "a core file was left"
 grep -Eiq 'orinthal.*(abnormal|crash|signal [0-9]|core)' "$work/xscreensaver.log" && fail "xscreensaver saw a bad exit"
 echo PASS

@@ -83,6 +83,42 @@ ParsedConfig ParseConfig(const std::filesystem::path& path)
 const std::filesystem::path OurConfig = ORINTHAL_XML;
 const std::filesystem::path PackagedConfigs = "/usr/share/xscreensaver/config";
 
+// xscreensaver's settings program reads the file with libxml2, which is
+// stricter than GMarkup (it refuses "--" inside a comment, for one).
+TEST(XscreensaverConfig, LibxmlFindsItWellFormed)
+{
+    const std::string path = OurConfig.string();
+    gchar* argv[] = {const_cast<gchar*>("xmllint"), const_cast<gchar*>("--noout"), const_cast<gchar*>(path.c_str()),
+                     nullptr};
+    gchar* errors = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &errors, &status,
+                             &error))
+        << "cannot run xmllint (libxml2-utils): " << (error ? error->message : "");
+    const std::string message = errors ? errors : "";
+    g_free(errors);
+    EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << message;
+    EXPECT_EQ(message, "");
+}
+
+// The description ends as the packaged ones do, with a "Written by ...;
+// year." line.
+TEST(XscreensaverConfig, DescriptionEndsWithTheAuthorsLine)
+{
+    const std::string text = ReadFile(OurConfig);
+    const size_t open = text.find("<_description>");
+    const size_t close = text.find("</_description>");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    std::string description = text.substr(open, close - open);
+    description.erase(description.find_last_not_of(" \n") + 1);
+    const std::string lastLine = description.substr(description.rfind('\n') + 1);
+    EXPECT_TRUE(g_regex_match_simple("^Written by [^;]+; [0-9]{4}\\.$", lastLine.c_str(), GRegexCompileFlags(0),
+                                     GRegexMatchFlags(0)))
+        << lastLine;
+}
+
 TEST(XscreensaverConfig, IsWellFormed)
 {
     const ParsedConfig parsed = ParseConfig(OurConfig);
@@ -157,11 +193,15 @@ TEST(XscreensaverConfig, SlidersMatchTheDialogRangesAndDefaults)
         const char* arg;
         SliderRange range;
         int defaultValue;
+        const char* convert;
     } sliders[] = {
-        {"number", "--number %", NumberRange, defaults.Number},
-        {"rotatespeed", "--rotate-speed %", RotateSpeedRange, defaults.RotateSpeed},
-        {"travelspeed", "--travel-speed %", TravelSpeedRange, defaults.TravelSpeed},
-        {"cyclelength", "--cycle-length %", CycleLengthRange, defaults.CycleLength},
+        {"number", "--number %", NumberRange, defaults.Number, ""},
+        {"rotatespeed", "--rotate-speed %", RotateSpeedRange, defaults.RotateSpeed, ""},
+        {"travelspeed", "--travel-speed %", TravelSpeedRange, defaults.TravelSpeed, ""},
+        {"cyclelength", "--cycle-length %", CycleLengthRange, defaults.CycleLength, ""},
+        // As the GL hacks' "Frame rate" slider: the delay, shown inverted;
+        // its default keeps the 50 ms tick.
+        {"delay", "--delay %", {0, 100000, 0}, DefaultFrameDelayUs, "invert"},
     };
     const auto controls = Controls();
     for (const auto& slider : sliders) {
@@ -175,7 +215,7 @@ TEST(XscreensaverConfig, SlidersMatchTheDialogRangesAndDefaults)
         EXPECT_EQ(Attribute(control, "low"), std::to_string(slider.range.Minimum));
         EXPECT_EQ(Attribute(control, "high"), std::to_string(slider.range.Maximum));
         EXPECT_EQ(Attribute(control, "default"), std::to_string(slider.defaultValue));
-        EXPECT_EQ(Attribute(control, "convert"), "");
+        EXPECT_EQ(Attribute(control, "convert"), slider.convert);
     }
 }
 
@@ -194,6 +234,7 @@ TEST(XscreensaverConfig, CheckBoxesAndTextAddAFlagOnlyWhenChangedFromTheDefault)
         {"rotatex", defaults.RotateX != 0, "--no-rotate-x"},
         {"rotatey", defaults.RotateY != 0, "--no-rotate-y"},
         {"rotatez", defaults.RotateZ != 0, "--no-rotate-z"},
+        {"showfps", false, "--fps"},
     };
     const auto controls = Controls();
     for (const auto& box : boxes) {
@@ -208,7 +249,7 @@ TEST(XscreensaverConfig, CheckBoxesAndTextAddAFlagOnlyWhenChangedFromTheDefault)
     ASSERT_EQ(controls.count("message"), 1u);
     EXPECT_EQ(controls.at("message").kind, "string");
     EXPECT_EQ(Attribute(controls.at("message"), "arg"), "--message %");
-    EXPECT_EQ(controls.size(), 10u) << "one control for each of the ten settings";
+    EXPECT_EQ(controls.size(), 12u) << "one control for each of the ten settings, the frame rate and its display";
 }
 
 TEST(XscreensaverConfig, CommandAddsOnlyRoot)
@@ -256,7 +297,7 @@ std::vector<std::string> PanelArguments(const std::map<std::string, std::string>
 const std::map<std::string, std::string> EverythingChanged = {
     {"number", "1000"},      {"rotatespeed", "4"},  {"travelspeed", "30"}, {"cyclelength", "120"},
     {"background", "off"},   {"text", "on"},        {"rotatex", "off"},    {"rotatey", "off"},
-    {"rotatez", "off"},      {"message", "Caf\xC3\xA9 at night"},
+    {"rotatez", "off"},      {"message", "Caf\xC3\xA9 at night"}, {"delay", "100000"}, {"showfps", "on"},
 };
 
 TEST(XscreensaverConfig, DefaultsPassNoSettings)
@@ -268,7 +309,7 @@ TEST(XscreensaverConfig, DefaultsPassNoSettings)
         {"travelspeed", std::to_string(defaults.TravelSpeed)},
         {"cyclelength", std::to_string(defaults.CycleLength)},
         {"background", "on"}, {"text", "off"}, {"rotatex", "on"}, {"rotatey", "on"}, {"rotatez", "on"},
-        {"message", ""},
+        {"message", ""}, {"delay", std::to_string(DefaultFrameDelayUs)}, {"showfps", "off"},
     };
     EXPECT_EQ(PanelArguments(atDefaults), std::vector<std::string>{"--root"});
 }
@@ -289,12 +330,14 @@ TEST(XscreensaverConfig, EveryChangedControlBecomesTheMatchingOverride)
     EXPECT_EQ(o.RotateY, 0);
     EXPECT_EQ(o.RotateZ, 0);
     EXPECT_EQ(o.Text, std::string("Caf\xE9 at night"));
+    EXPECT_EQ(parsed.options.delayUs, 100000);
+    EXPECT_TRUE(parsed.options.showFps);
 }
 
 TEST(XscreensaverConfig, EverySliderPositionIsAccepted)
 {
     const auto controls = Controls();
-    for (const char* id : {"number", "rotatespeed", "travelspeed", "cyclelength"}) {
+    for (const char* id : {"number", "rotatespeed", "travelspeed", "cyclelength", "delay"}) {
         const Control& control = controls.at(id);
         for (const std::string& value : {Attribute(control, "low"), Attribute(control, "high")}) {
             SCOPED_TRACE(std::string(id) + " " + value);

@@ -5,8 +5,9 @@
 # The program runs under gdb, which stops it at a function of the moment
 # wanted and delivers SIGTERM right there with "signal SIGTERM", so the
 # signal lands exactly inside start-up, a frame, a rebuild or the shutdown,
-# with nothing left to timing. Every case must end with status 0 through
-# the clean path: the lifecycle trace shows the closing steps in order.
+# with nothing left to timing. Every case must go through the clean path
+# (the lifecycle trace shows the closing steps in order) and then end by
+# SIGTERM, as xscreensaver expects of its hacks.
 #
 # Cases:
 #   startup   inside texture loading, before the first frame: no frame drawn
@@ -62,7 +63,7 @@ write_settings "$XDG_CONFIG_HOME/orinthal/settings" 1000 1 "$cycle"
 
 timeout 300 gdb -nx -batch -ex 'set pagination off' -ex 'set confirm off' \
   -ex 'handle SIGTERM nostop noprint pass' -ex 'handle SIGPIPE nostop noprint pass' \
-  "${steps[@]}" -ex 'printf "exit status %d\n", $_exitcode' \
+  "${steps[@]}" -ex 'printf "exit signal %d\n", $_exitsignal' \
   --args "$saver" --size 320x240 --seed 7 >"$work/gdb.log" 2>&1
 
 fail() {
@@ -72,7 +73,7 @@ fail() {
   cat "$ORINTHAL_TRACE" >&2
   exit 1
 }
-grep -q '^exit status 0$' "$work/gdb.log" || fail "did not exit with status 0"
+grep -q '^exit signal 15$' "$work/gdb.log" || fail "did not end by SIGTERM"
 # The stop was where the case meant it to be.
 grep -qE "^#[0-9]+ .*\\b$caller\\b" "$work/gdb.log" || fail "the signal was not delivered inside $caller"
 grep -qE 'received signal SIG(SEGV|ABRT|BUS|FPE|ILL)' "$work/gdb.log" && fail "crashed"
@@ -87,6 +88,6 @@ close signal
 stop-tick
 shutdown-scene
 destroy-gl-context
-exit 0"
+exit signal 15"
 [[ "$(grep -v '^tick ' "$ORINTHAL_TRACE")" == "$expected" ]] || fail "lifecycle steps out of order"
-echo "signals ($case_name): exit 0 through the clean path, $ticks frame(s) drawn"
+echo "signals ($case_name): the clean path, then death by SIGTERM; $ticks frame(s) drawn"

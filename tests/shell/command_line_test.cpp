@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,7 +27,47 @@ TEST(CommandLine, Accepted)
              EXPECT_EQ(o.width, 1024);
              EXPECT_EQ(o.height, 768);
              EXPECT_FALSE(o.seed);
+             EXPECT_EQ(o.delayUs, 50000);
+             EXPECT_FALSE(o.showFps);
+             EXPECT_FALSE(o.rootGiven);
          }},
+        // xscreensaver's settings panel runs its preview as "--root
+        // --window-id ID": the window wins, in either order.
+        {"--root then --window-id", {"--root", "--window-id", "0x400007"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.mode, SaverMode::WindowId);
+             EXPECT_EQ(o.windowId, 0x400007ul);
+             EXPECT_TRUE(o.rootGiven);
+         }},
+        {"-window-id then -root", {"-window-id", "0x400007", "-root"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.mode, SaverMode::WindowId);
+             EXPECT_TRUE(o.rootGiven);
+         }},
+        {"the standard hack options, two dashes",
+         {"--window", "--fps", "--delay", "100000", "--visual", "best", "--install", "--noinstall", "--mono",
+          "--no-mono", "--pair"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.mode, SaverMode::OwnWindow);
+             EXPECT_TRUE(o.showFps);
+             EXPECT_EQ(o.delayUs, 100000);
+         }},
+        {"the standard hack options, one dash",
+         {"-root", "-fps", "-delay", "0", "-visual", "0x21", "-install", "-noinstall", "-mono", "-no-mono", "-pair"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.mode, SaverMode::Root);
+             EXPECT_TRUE(o.showFps);
+             EXPECT_EQ(o.delayUs, 0);
+         }},
+        {"--no-fps after --fps", {"--fps", "--no-fps", "--delay=10000000"},
+         [](const SaverOptions& o) {
+             EXPECT_FALSE(o.showFps);
+             EXPECT_EQ(o.delayUs, 10000000);
+         }},
+        {"--fps on a snapshot", {"--snapshot", "a.png", "--fps", "--delay", "1"},
+         [](const SaverOptions& o) { EXPECT_TRUE(o.showFps); }},
+        {"--credits", {"--credits", "--bogus"}, [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Credits); }},
+        {"-credits", {"-credits"}, [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Credits); }},
         {"--root", {"--root"}, [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Root); }},
         {"-root", {"-root"}, [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Root); }},
         {"root twice", {"-root", "--root"}, [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Root); }},
@@ -139,7 +180,16 @@ TEST(CommandLine, Refused)
         {{"--window-id", "0x20000000"}, "not a window id"},
         {{"--window-id", ""}, "not a window id"},
         {{"--root", "--fullscreen"}, "--root and --fullscreen cannot be combined"},
-        {{"--window-id", "5", "--root"}, "cannot be combined"},
+        {{"--window", "--root"}, "--window and --root cannot be combined"},
+        {{"--root", "-window"}, "--root and --window cannot be combined"},
+        {{"--window-id", "5", "--fullscreen"}, "cannot be combined"},
+        {{"--delay", "-1"}, "--delay: expected a whole number from 0 to 10000000"},
+        {{"--delay", "10000001"}, "from 0 to 10000000"},
+        {{"--delay"}, "--delay needs a value"},
+        {{"--visual"}, "--visual needs a value"},
+        {{"--fps=1"}, "--fps takes no value"},
+        {{"--mono=yes"}, "takes no value"},
+        {{"--configure", "--fps"}, "--fps does not apply to --configure"},
         {{"--snapshot", "a.png", "--configure"}, "cannot be combined"},
         {{"--snapshot"}, "needs a value"},
         {{"--snapshot="}, "needs a file name"},
@@ -204,6 +254,59 @@ TEST(CommandLine, WindowIds)
             EXPECT_EQ(id, c.id);
         }
     }
+}
+
+// Under xscreensaver (--root, also with its preview's --window-id) the
+// panel's flags over the built-in defaults are the settings; every other
+// mode starts from the saved ones.
+TEST(CommandLine, StoredSettingsAreReadExceptUnderXscreensaver)
+{
+    const struct {
+        Args args;
+        bool reads;
+    } cases[] = {
+        {{}, true},
+        {{"--fullscreen"}, true},
+        {{"--window-id", "5"}, true},
+        {{"--snapshot", "a.png"}, true},
+        {{"--root"}, false},
+        {{"-root", "-window-id", "5"}, false},
+        {{"--window-id", "5", "--root", "--number", "1000"}, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLineResult result = ParseCommandLine(c.args);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(ReadsStoredSettings(result.options), c.reads) << testing::PrintToString(c.args);
+    }
+}
+
+// Whether text names option as a whole word (not only as the start of a
+// longer option's name).
+bool NamesOption(const std::string& text, const std::string& option)
+{
+    for (std::size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const char next = at + option.size() < text.size() ? text[at + option.size()] : ' ';
+        if (next != '-' && !std::isalnum(static_cast<unsigned char>(next))) return true;
+    }
+    return false;
+}
+
+// Every option the parser takes is named in --help, which ends by naming
+// --credits.
+TEST(CommandLine, HelpListsEveryOption)
+{
+    const std::string help = UsageText();
+    for (const char* option :
+         {"--window", "--fullscreen", "--root", "--window-id", "--snapshot", "--configure", "--credits", "--help",
+          "--size", "--frames", "--seed", "--delay", "--fps", "--no-fps", "--visual", "--install", "--noinstall",
+          "--mono", "--no-mono", "--pair", "--number", "--background", "--no-background", "--text", "--no-text",
+          "--message", "--rotate-x", "--no-rotate-z", "--rotate-speed", "--travel-speed", "--cycle-length"}) {
+        EXPECT_TRUE(NamesOption(help, option)) << option;
+        EXPECT_TRUE(ParseCommandLine({option}).error.find("unknown option") == std::string::npos) << option;
+    }
+    ASSERT_EQ(help.back(), '\n');
+    const std::string lastLine = help.substr(help.rfind('\n', help.size() - 2) + 1);
+    EXPECT_NE(lastLine.find("--credits"), std::string::npos) << lastLine;
 }
 
 TEST(CommandLine, OverridesReplaceOnlyWhatWasGiven)

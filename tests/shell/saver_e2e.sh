@@ -76,12 +76,17 @@ more_ticks() {
   wait_until 30 ticks_at_least "$target" || fail "stopped ticking"
 }
 
-finish() {
+finish() {  # [SIGNAL]: the program ends by that signal, else with status 0
   wait_until 30 not_running || fail "did not exit"
   wait "$saver_pid"
   status=$?
   saver_pid=
-  [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
+  if [[ -n ${1:-} ]]; then
+    # The shell reports death by signal N as 128 + N.
+    [[ $status -eq $((128 + $1)) ]] || fail "exit status $status, expected death by signal $1"
+  else
+    [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
+  fi
 }
 
 # The trace with each run of ticks folded into one "ticks" line, checking
@@ -93,10 +98,11 @@ lifecycle() {
   ' "$ORINTHAL_TRACE"
 }
 
-expect_lifecycle() {  # SIZE CLOSE-REASON
-  local expected
+expect_lifecycle() {  # SIZE CLOSE-REASON [SIGNAL]
+  local expected ending="exit 0"
+  [[ -n ${3:-} ]] && ending="exit signal $3"
   expected=$(printf '%s\n' "create $1" load-settings create-gl-context init-scene start-tick ticks \
-    "close $2" stop-tick shutdown-scene destroy-gl-context "exit 0")
+    "close $2" stop-tick shutdown-scene destroy-gl-context "$ending")
   [[ "$(lifecycle)" == "$expected" ]] || fail "lifecycle differs; expected:
 $expected
 got:
@@ -112,7 +118,7 @@ start_helper_window() {  # SIZE: sets helper_window
 
 expect_painted() {  # WINDOW: more than half its pixels differ from its white background
   local painted total
-  read -r painted _ total < <("$helper" probe "$1") || fail "cannot read window $1"
+  read -r painted _ total _ < <("$helper" probe "$1") || fail "cannot read window $1"
   ((painted * 2 > total)) || fail "window $1 left unpainted: $painted of $total pixels drawn"
 }
 
@@ -122,8 +128,8 @@ opens_ticks_and_ends_on_sigterm)
   xdotool search --name '^Orinthal$' >/dev/null || fail "no window titled Orinthal"
   more_ticks 5
   kill -TERM "$saver_pid"
-  finish
-  expect_lifecycle 1024x768 signal
+  finish 15
+  expect_lifecycle 1024x768 signal 15
   ;;
 small_move_stays_large_move_closes)
   xdotool mousemove 200 200
@@ -158,8 +164,8 @@ window_manager_close)
 repeated_signals)
   start_saver
   kill -TERM "$saver_pid"; kill -INT "$saver_pid" 2>/dev/null; kill -TERM "$saver_pid" 2>/dev/null
-  finish
-  expect_lifecycle 1024x768 signal
+  finish 15
+  expect_lifecycle 1024x768 signal 15
   ;;
 fullscreen)
   xdotool mousemove 640 512
@@ -178,8 +184,8 @@ window_id_draws_into_foreign_window)
   more_ticks 3
   running || fail "closed on input in --window-id mode"
   kill -TERM "$saver_pid"
-  finish
-  expect_lifecycle 320x240 signal
+  finish 15
+  expect_lifecycle 320x240 signal 15
   ;;
 window_id_ends_with_its_window)
   start_helper_window 160x120
@@ -196,8 +202,8 @@ root_ignores_input)
   more_ticks 3
   running || fail "closed on input in --root mode"
   kill -INT "$saver_pid"
-  finish
-  expect_lifecycle 1280x1024 signal
+  finish 2
+  expect_lifecycle 1280x1024 signal 2
   ;;
 xscreensaver_window)
   start_helper_window 200x150
@@ -205,8 +211,8 @@ xscreensaver_window)
   more_ticks 3
   expect_painted "$helper_window"
   kill -TERM "$saver_pid"
-  finish
-  expect_lifecycle 200x150 signal
+  finish 15
+  expect_lifecycle 200x150 signal 15
   ;;
 bad_window_id)
   saver --window-id 0x1ffffff0 2>"$work/stderr"
@@ -220,6 +226,82 @@ bad_window_id)
     fail "unexpected first line: $(head -n 1 "$work/stderr")"
   grep -q '^usage: orinthal' "$work/stderr" || fail "no usage after the error"
   [[ ! -s "$ORINTHAL_TRACE" ]] || fail "a refused start must not begin the lifecycle"
+  ;;
+window_id_follows_resize)
+  start_helper_window 480x320
+  start_saver --root --window-id "$helper_window"
+  # Fully on the screen, so that every pixel can be read back.
+  xdotool windowmove "$helper_window" 0 0 windowsize "$helper_window" 900 600
+  wait_until 30 grep -q '^resize 900x600$' "$ORINTHAL_TRACE" || fail "the new size was not taken"
+  more_ticks 3
+  # The far corner, outside the first 480x320, shows the picture too (a
+  # frame's clear alone would blacken it, whatever the viewport).
+  read -r painted _ total lit < <("$helper" probe "$helper_window" 790 490 90 90) || fail "cannot read the corner"
+  ((lit * 20 > total)) || fail "far corner shows no picture: $lit of $total pixels lit"
+  expect_painted "$helper_window"
+  kill -TERM "$saver_pid"
+  finish 15
+  # Nothing but the size changes: no second set-up.
+  expected=$(printf '%s\n' "create 480x320" load-settings create-gl-context init-scene start-tick ticks \
+    "resize 900x600" ticks "close signal" stop-tick shutdown-scene destroy-gl-context "exit signal 15")
+  [[ "$(lifecycle)" == "$expected" ]] || fail "lifecycle: $(lifecycle)"
+  ;;
+delay_paces_ticks)
+  start_helper_window 160x120
+  # Few stars: cheap frames, so that the delay and not the drawing paces them.
+  start_saver --window-id "$helper_window" -delay 100000 --number 1000
+  first=$(ticks)
+  sleep 3
+  counted=$(($(ticks) - first))
+  # 10 a second at most (the default 50 ms would give about 60); a loaded
+  # machine, or one under the sanitizers, may draw fewer.
+  ((counted >= 6 && counted <= 34)) || fail "$counted ticks in 3 s with --delay 100000"
+  kill -TERM "$saver_pid"
+  finish 15
+  ;;
+fps_overlay_only_in_its_corner)
+  # The same frames with and without the overlay (five, so that a state left
+  # changed by the overlay would show in the later ones).
+  snap() { env -u DISPLAY LD_PRELOAD="$preload" "$saver" --snapshot "$1" --size 640x480 --frames 5 --seed 11 \
+    "${@:2}" 2>"$work/stderr" || fail "snapshot $1 failed"; }
+  snap "$work/plain.png"
+  snap "$work/fps.png" --fps
+  differing=$(compare -metric AE "$work/plain.png" "$work/fps.png" null: 2>&1)
+  ((differing > 100)) || fail "no overlay drawn ($differing pixels differ)"
+  # The box around every differing pixel lies in the lower left corner.
+  read -r width height left top < <(convert "$work/plain.png" "$work/fps.png" -compose difference -composite \
+    -trim -format '%w %h %X %Y\n' info:)
+  ((left >= 0 && left + width <= 120 && top >= 480 - 30 && top + height <= 480)) ||
+    fail "pixels outside the overlay's corner differ: ${width}x${height} at +$left+$top"
+  ;;
+two_roots_differ)
+  # One --root process per screen, as xscreensaver starts them, both in the
+  # same second. Each first frame comes 4 s after start-up (--delay), which
+  # leaves time to read each screen at that frame.
+  roots() {  # ARGUMENTS...: draws frame 1 on both screens and reads them
+    local pids=() screen
+    for screen in 0 1; do
+      : >"$work/trace$screen"
+      env DISPLAY="$DISPLAY.$screen" ORINTHAL_TRACE="$work/trace$screen" LD_PRELOAD="$preload" \
+        "$saver" --root --delay 4000000 "$@" 2>>"$work/stderr" &
+      pids+=($!)
+    done
+    for screen in 0 1; do
+      wait_until 60 grep -q '^tick 1$' "$work/trace$screen" || fail "screen $screen drew no frame"
+      xwd -root -silent -display "$DISPLAY.$screen" >"$work/screen$screen.xwd" || fail "cannot read screen $screen"
+      grep -q '^tick 2$' "$work/trace$screen" && fail "screen $screen moved on before it was read"
+    done
+    kill -TERM "${pids[@]}"
+    wait "${pids[@]}"
+    for screen in 0 1; do
+      convert "xwd:$work/screen$screen.xwd" "$work/screen$screen.png" || fail "cannot convert screen $screen"
+    done
+    different=$(compare -metric AE "$work/screen0.png" "$work/screen1.png" null: 2>&1)
+  }
+  roots --seed 5
+  ((different == 0)) || fail "the same --seed drew different skies ($different pixels)"
+  roots
+  ((different > 10000)) || fail "two processes drew the same sky ($different pixels differ)"
   ;;
 snapshot)
   # Headless: no X server needed.

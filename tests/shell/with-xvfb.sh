@@ -2,7 +2,7 @@
 # Runs a command against a private Xvfb server of its own and exits with the
 # command's status: with-xvfb.sh COMMAND [ARGUMENTS...]
 # Xvfb picks a free display number itself (-displayfd), so parallel runs
-# never collide.
+# never collide. XVFB_SCREENS=N gives N screens of the same size (default 1).
 set -uo pipefail
 
 workdir=$(mktemp -d)
@@ -16,7 +16,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+screens=()
+for ((screen = 0; screen < ${XVFB_SCREENS:-1}; screen++)); do
+  screens+=(-screen "$screen" 1280x1024x24)
+done
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 
 # Xvfb writes the display number once it accepts connections.
