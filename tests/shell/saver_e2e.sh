@@ -164,8 +164,19 @@ window_manager_close)
 repeated_signals)
   start_saver
   kill -TERM "$saver_pid"; kill -INT "$saver_pid" 2>/dev/null; kill -TERM "$saver_pid" 2>/dev/null
-  finish 15
-  expect_lifecycle 1024x768 signal 15
+  # Signals pending together are delivered lowest number first, so the one
+  # the program ends by may be SIGINT; either way it is the one it handled
+  # first, and the trace names the same one.
+  wait_until 30 not_running || fail "did not exit"
+  wait "$saver_pid"
+  status=$?
+  saver_pid=
+  case $status in
+    $((128 + 15))) first=15 ;;
+    $((128 + 2))) first=2 ;;
+    *) fail "exit status $status, expected death by SIGTERM or SIGINT" ;;
+  esac
+  expect_lifecycle 1024x768 signal "$first"
   ;;
 fullscreen)
   xdotool mousemove 640 512
