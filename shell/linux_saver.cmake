@@ -15,9 +15,11 @@ target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orin
 add_library(orinthal_linux_shell STATIC
   glx_context.cpp
   snapshot.cpp
-  lifecycle_trace.cpp)
+  lifecycle_trace.cpp
+  linux_program_start.cpp
+  posix_resource_shortage.cpp)
 target_link_libraries(orinthal_linux_shell PUBLIC
-  orinthal_render orinthal_command_line orinthal_settings orinthal_egl orinthal_surface
+  orinthal_render orinthal_command_line orinthal_settings orinthal_file_replace orinthal_egl orinthal_surface
   orinthal_gl X11::X11 OpenGL::GLX PNG::PNG)
 
 # GTK stays out of the saver's process: --configure execs orinthal-settings
