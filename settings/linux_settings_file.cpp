@@ -292,13 +292,13 @@ FileRead ReadSettingsText(const std::string& path, std::string* text, std::strin
         if (errno == ENOENT) {
             return FileRead::Absent;
         }
-        *problem = path + ": cannot read the settings (" + std::strerror(errno) + ")";
+        *problem = path + ": " + std::strerror(errno);
         return FileRead::Refused;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        *problem = path + ": not a regular file; the settings in it are not read";
+        *problem = path + ": not a regular file";
         return FileRead::Refused;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -311,13 +311,13 @@ FileRead ReadSettingsText(const std::string& path, std::string* text, std::strin
             continue;
         }
         if (got < 0) {
-            *problem = path + ": cannot read the settings (" + std::strerror(errno) + ")";
+            *problem = path + ": " + std::strerror(errno);
             ok = false;
             break;
         }
         if (text->size() + static_cast<std::size_t>(got) > MaxSettingsFileBytes) {
-            *problem = path + ": larger than " + std::to_string(MaxSettingsFileBytes / 1024) +
-                       " KiB; the settings in it are not read";
+            *problem = path + ": larger than the " + std::to_string(MaxSettingsFileBytes / 1024) +
+                       " KiB a settings file may have";
             ok = false;
             break;
         }
@@ -462,7 +462,7 @@ SettingsKey* OpenSettingsKeyForRead()
     const FileRead read = ReadSettingsText(path, &text, &problem);
     if (read != FileRead::Read) {
         if (read == FileRead::Refused) {
-            Warn(problem + "; using the defaults");
+            Warn(problem + "; the settings in it are ignored and the defaults used");
         }
         return nullptr;
     }
@@ -499,7 +499,7 @@ SettingsKey* CreateSettingsKeyForWrite(std::string* problem)
     std::string text;
     const FileRead read = ReadSettingsText(path, &text, &reason);
     if (read == FileRead::Refused) {
-        reason = "cannot save the settings: " + reason;
+        reason = "cannot save the settings: " + reason + "; it is left as it is";
         return nullptr;
     }
     auto* key = new SettingsKey{{}, path};
