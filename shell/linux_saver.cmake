@@ -26,4 +26,8 @@ target_link_libraries(orinthal_linux_shell PUBLIC
 # from the program's own directory, so building one builds the other.
 add_executable(orinthal x11_saver.cpp)
 target_link_libraries(orinthal PRIVATE orinthal_linux_shell)
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+  # The sanitizer runtime's defaults for this build (see the source).
+  target_sources(orinthal PRIVATE linux_sanitizer_defaults.cpp)
+endif()
 add_dependencies(orinthal orinthal-settings)

@@ -44,7 +44,8 @@ complete_png() {
 # execs CMD...: runs CMD under strace; its execve calls land in $work/execs.
 execs() {
   command -v strace >/dev/null || skip "strace is not installed"
-  timeout 120 strace -f -qq -e trace=execve -e signal=none -o "$work/execs" env LD_PRELOAD="$preload" "$@" \
+  # LeakSanitizer cannot run under a tracer; the other cases check for leaks.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 120 strace -f -qq -e trace=execve -e signal=none -o "$work/execs" env LD_PRELOAD="$preload" "$@" \
     2>"$work/stderr" >/dev/null
 }
 # The program's own starts (env, which applies the preload, comes first).
