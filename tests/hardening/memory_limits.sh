@@ -48,9 +48,12 @@ for ((mb = first; mb <= last; mb += step)); do
   elif signal=$(grep -m 1 -oE 'received signal SIG[A-Z]+' "$log"); then
     signal=${signal#received signal }
     stack=$(grep -E '^#[0-9]+ ' "$log")
-    # The innermost frame that is not the C or C++ runtime (a memcpy the
-    # driver called is the driver's) tells whose code crashed.
-    frame=$(grep -vE 'libc\.so|libstdc\+\+|ld-linux|sysdeps/|^#[0-9]+ +(0x[0-9a-f]+ in )?__(mem|str)' <<<"$stack" | head -n 1)
+    # The innermost frame in a library ("from /...") or in a source file of
+    # ours (an absolute path; glibc's own read "./nptl/...", "../sysdeps/...")
+    # that is not the C or C++ runtime tells whose code crashed: a memcpy the
+    # driver called, or the abort LLVM calls when it runs out of memory, are
+    # the driver's.
+    frame=$(grep -E ' from /| at /' <<<"$stack" | grep -vE 'libc\.so|libstdc\+\+|libgcc_s|ld-linux' | head -n 1)
     if [[ "$frame" =~ (swrast_dri\.so|libgallium|libLLVM|libfontconfig|libexpat|libfreetype) ]]; then
       outcome="$signal inside ${BASH_REMATCH[1]} (a system library, not ours); stack:"
       library_crashes=$((library_crashes + 1))
