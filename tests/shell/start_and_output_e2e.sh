@@ -55,6 +55,7 @@ loader=$(ldd "$saver" | awk '/ld-linux/ {print $1; exit}')
 
 case "$case_name" in
 restarts_once_by_its_name)
+  unset GLIBC_TUNABLES  # a heap setting of the caller's would make the restart needless
   execs "$saver" --snapshot "$work/a.png" --size 64x48 || fail "exit status $?"
   [[ $(exec_count) -eq 2 ]] || fail "expected the start and one restart"
   # By its real path, not /proc/self/exe: the kernel names the process after it.
