@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
+#include <new>
 
 #include "gl/gl_api.h"
 
@@ -17,7 +19,13 @@ void TessVertex(void* vertex, void* data)
 {
     auto* run = static_cast<TessellationRun*>(data);
     const auto* point = static_cast<const GlyphPoint*>(vertex);
-    run->Triangles->push_back(*point);
+    // No exception may pass through the tessellator (C code); without
+    // memory the glyph is simply left flat.
+    try {
+        run->Triangles->push_back(*point);
+    } catch (const std::bad_alloc&) {
+        run->Failed = true;
+    }
 }
 
 // Registering an edge-flag callback makes the tessellator hand out plain
@@ -29,8 +37,13 @@ void TessBegin(GLenum, void*) {}
 void TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data)
 {
     auto* run = static_cast<TessellationRun*>(data);
-    run->Added.push_back(GlyphPoint{ coords[0], coords[1] });
-    *out = &run->Added.back();
+    try {
+        run->Added.push_back(GlyphPoint{ coords[0], coords[1] });
+        *out = &run->Added.back();
+    } catch (const std::bad_alloc&) {
+        run->Failed = true;
+        *out = nullptr;  // the tessellator reports it and stops using the point
+    }
 }
 
 void TessError(GLenum, void* data)
@@ -58,7 +71,9 @@ void Register(GLUtesselator* tess, GLenum which, Callback callback)
 
 }  // namespace
 
-bool TessellateGlyph(const GlyphContours& contours, GlyphMesh& mesh)
+namespace {
+
+bool TessellateOrThrow(const GlyphContours& contours, GlyphMesh& mesh)
 {
     mesh.Triangles.clear();
     mesh.Edges.clear();
@@ -103,7 +118,8 @@ bool TessellateGlyph(const GlyphContours& contours, GlyphMesh& mesh)
         return true;
     }
 
-    GLUtesselator* tess = gluNewTess();
+    const std::unique_ptr<GLUtesselator, void (*)(GLUtesselator*)> owned(gluNewTess(), gluDeleteTess);
+    GLUtesselator* tess = owned.get();
     if (tess == nullptr) {
         return false;
     }
@@ -136,7 +152,6 @@ bool TessellateGlyph(const GlyphContours& contours, GlyphMesh& mesh)
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
 
     if (run.Failed || mesh.Triangles.size() % 3 != 0) {
         mesh.Triangles.clear();
@@ -159,6 +174,19 @@ bool TessellateGlyph(const GlyphContours& contours, GlyphMesh& mesh)
     }
     mesh.Triangles = std::move(kept);
     return true;
+}
+
+}  // namespace
+
+bool TessellateGlyph(const GlyphContours& contours, GlyphMesh& mesh)
+{
+    // A glyph too large for the memory left is drawn as nothing.
+    try {
+        return TessellateOrThrow(contours, mesh);
+    } catch (const std::bad_alloc&) {
+        mesh = GlyphMesh{};
+        return false;
+    }
 }
 
 void EmitExtrudedGlyph(const GlyphMesh& mesh, float depth)

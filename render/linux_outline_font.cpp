@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "gl/gl_api.h"
@@ -155,6 +156,22 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
     return 0;
 }
 
+// No exception may pass through FreeType (C code): an outline callback that
+// runs out of memory ends the walk with an error, and the glyph is empty.
+template <auto Callback>
+struct Guarded;
+template <typename... Args, int (*Callback)(Args...)>
+struct Guarded<Callback> {
+    static int Call(Args... args) noexcept
+    {
+        try {
+            return Callback(args...);
+        } catch (const std::bad_alloc&) {
+            return FT_Err_Out_Of_Memory;
+        }
+    }
+};
+
 // Drops the closing point that repeats the first, and contours too small to
 // enclose anything.
 void TidyContours(GlyphContours& contours)
@@ -193,10 +210,10 @@ void BuildGlyph(FT_Face face, int code)
     walk.Tolerance = CurveTolerance * face->units_per_EM;
     walk.Last = FT_Vector{ 0, 0 };
     FT_Outline_Funcs funcs{};
-    funcs.move_to = MoveTo;
-    funcs.line_to = LineTo;
-    funcs.conic_to = ConicTo;
-    funcs.cubic_to = CubicTo;
+    funcs.move_to = Guarded<MoveTo>::Call;
+    funcs.line_to = Guarded<LineTo>::Call;
+    funcs.conic_to = Guarded<ConicTo>::Call;
+    funcs.cubic_to = Guarded<CubicTo>::Call;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
         if (FT_Outline_Decompose(&slot->outline, &funcs, &walk) != 0) {
             walk.Contours.clear();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "settings/cp1252.h"
+#include "settings/posix_file_replace.h"
 #include "settings/settings_backend.h"
 
 struct SettingsKey {
@@ -277,12 +279,29 @@ bool MakeFolder(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool ReadSmallFile(const std::string& path, std::string* text)
+enum class FileRead { Absent, Read, Refused };
+
+// Reads the settings file whole. Absent when there is none; Refused, with a
+// reason, for anything else that is not a readable regular file within the
+// size limit. A FIFO or a device is opened without waiting (O_NONBLOCK) and
+// refused before a single byte is read, so it can never hang the caller.
+FileRead ReadSettingsText(const std::string& path, std::string* text, std::string* problem)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return false;
+        if (errno == ENOENT) {
+            return FileRead::Absent;
+        }
+        *problem = path + ": " + std::strerror(errno);
+        return FileRead::Refused;
     }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        *problem = path + ": not a regular file";
+        return FileRead::Refused;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     text->clear();
     char buffer[8192];
     bool ok = true;
@@ -291,7 +310,14 @@ bool ReadSmallFile(const std::string& path, std::string* text)
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 || text->size() + static_cast<std::size_t>(got) > MaxSettingsFileBytes) {
+        if (got < 0) {
+            *problem = path + ": " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (text->size() + static_cast<std::size_t>(got) > MaxSettingsFileBytes) {
+            *problem = path + ": larger than the " + std::to_string(MaxSettingsFileBytes / 1024) +
+                       " KiB a settings file may have";
             ok = false;
             break;
         }
@@ -301,7 +327,12 @@ bool ReadSmallFile(const std::string& path, std::string* text)
         text->append(buffer, static_cast<std::size_t>(got));
     }
     close(fd);
-    return ok;
+    return ok ? FileRead::Read : FileRead::Refused;
+}
+
+void Warn(const std::string& problem)
+{
+    std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
 }
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -319,29 +350,33 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Writes a temporary file beside the target, flushes it to disk and renames
-// it over the target, so a crash or a full disk leaves either the old file or
-// the new one, never a mixture or a truncated file.
-bool ReplaceFile(const std::string& path, std::string_view contents)
+// Replaces the file whole (through a symbolic link, the file it names), so a
+// crash or a full disk leaves either the old file or the new one, never a
+// mixture or a truncated file. Leftovers of a save killed mid-way go first.
+bool ReplaceFile(const std::string& path, std::string_view contents, std::string* problem)
 {
-    const std::string folder = FolderOf(path);
-    std::string temporary = folder + "/.settings.XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
+    if (contents.size() > MaxSettingsFileBytes) {
+        // What is written must read back: the old file stays.
+        *problem = "the settings would take " + std::to_string(contents.size()) + " bytes, more than the " +
+                   std::to_string(MaxSettingsFileBytes / 1024) + " KiB a settings file may have (" + path +
+                   " holds other values besides these); nothing was saved and the file is as it was";
         return false;
     }
-    bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temporary.c_str());
+    FileReplacement replacement;
+    std::string error;
+    if (!BeginFileReplacement(path, 0600, &replacement, &error)) {
+        *problem = "cannot save the settings: " + error;
         return false;
     }
-    // Make the rename itself durable.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
+    RemoveStaleReplacements(replacement.target);
+    if (!WriteAll(replacement.fd, contents)) {
+        *problem = "cannot save the settings: cannot write " + replacement.target + " (" + std::strerror(errno) + ")";
+        AbandonFileReplacement(&replacement);
+        return false;
+    }
+    if (!CommitFileReplacement(&replacement, &error)) {
+        *problem = "cannot save the settings: " + error;
+        return false;
     }
     return true;
 }
@@ -360,6 +395,11 @@ StoredSettingsValue* FindValue(SettingsKey* key, const char* name)
 
 StoredSettingsValues ParseSettingsFile(std::string_view text)
 {
+    // An editor's UTF-8 byte-order mark is not part of the first group line.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+        text.remove_prefix(ByteOrderMark.size());
+    }
     KeyFilePtr file(g_key_file_new());
     if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) {
         const std::string kept = KeepParsableLines(text);
@@ -415,7 +455,15 @@ SettingsKey* OpenSettingsKeyForRead()
 {
     const std::string path = SettingsFilePath();
     std::string text;
-    if (path.empty() || !ReadSmallFile(path, &text)) {
+    std::string problem;
+    if (path.empty()) {
+        return nullptr;
+    }
+    const FileRead read = ReadSettingsText(path, &text, &problem);
+    if (read != FileRead::Read) {
+        if (read == FileRead::Refused) {
+            Warn(problem + "; the settings in it are ignored and the defaults used");
+        }
         return nullptr;
     }
     return new SettingsKey{ParseSettingsFile(text), {}};
@@ -433,16 +481,29 @@ bool QuerySettingsValue(SettingsKey* key, const char* name, void* data, uint32_t
     return true;
 }
 
-SettingsKey* CreateSettingsKeyForWrite()
+SettingsKey* CreateSettingsKeyForWrite(std::string* problem)
 {
+    std::string scratch;
+    std::string& reason = problem != nullptr ? *problem : scratch;
     const std::string path = SettingsFilePath();
-    if (path.empty() || !MakeFolder(FolderOf(path))) {
+    if (path.empty()) {
+        reason = "cannot save the settings: neither XDG_CONFIG_HOME nor HOME names an absolute folder";
         return nullptr;
     }
-    // Values the file holds besides the ones written now are kept.
-    auto* key = new SettingsKey{{}, path};
+    if (!MakeFolder(FolderOf(path))) {
+        reason = "cannot save the settings: cannot make the folder " + FolderOf(path);
+        return nullptr;
+    }
+    // Values the file holds besides the ones written now are kept; a file
+    // that cannot be read whole is not replaced, so none of them is lost.
     std::string text;
-    if (ReadSmallFile(path, &text)) {
+    const FileRead read = ReadSettingsText(path, &text, &reason);
+    if (read == FileRead::Refused) {
+        reason = "cannot save the settings: " + reason + "; it is left as it is";
+        return nullptr;
+    }
+    auto* key = new SettingsKey{{}, path};
+    if (read == FileRead::Read) {
         key->values = ParseSettingsFile(text);
     }
     return key;
@@ -463,14 +524,15 @@ bool SetSettingsValue(SettingsKey* key, const char* name, SettingsValueType type
     return true;
 }
 
-bool CloseSettingsKey(SettingsKey* key)
+bool CloseSettingsKey(SettingsKey* key, std::string* problem)
 {
     if (key == nullptr) {
         return false;
     }
     bool ok = true;
     if (!key->path.empty()) {
-        ok = ReplaceFile(key->path, FormatSettingsFile(key->values));
+        std::string scratch;
+        ok = ReplaceFile(key->path, FormatSettingsFile(key->values), problem != nullptr ? problem : &scratch);
     }
     delete key;
     return ok;

@@ -24,7 +24,8 @@
 
 // The largest data length a value may have; longer ones count as unreadable.
 inline constexpr std::size_t MaxStoredValueBytes = 4096;
-// A settings file larger than this is not read at all.
+// A settings file larger than this is not read at all, and a save that would
+// make it larger is refused (the old file stays), so what we write we read.
 inline constexpr std::size_t MaxSettingsFileBytes = 256 * 1024;
 
 struct StoredSettingsValue {

@@ -108,14 +108,20 @@ void LoadSettings()
 
 void SaveSettings()
 {
-    SettingsKey* key = CreateSettingsKeyForWrite();
+    std::string ignored;
+    SaveSettings(&ignored);
+}
+
+bool SaveSettings(std::string* problem)
+{
+    SettingsKey* key = CreateSettingsKeyForWrite(problem);
     if (key == nullptr) {
-        return;
+        return false;
     }
     // A failed write does not stop the later ones; the backend commits all
     // of them at once on close, or none.
     for (const StoredField& field : StoredFields) {
         SetSettingsValue(key, field.name, field.type, FieldBytes(field), field.length);
     }
-    CloseSettingsKey(key);
+    return CloseSettingsKey(key, problem);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The ten user settings and their per-user store.
 #include <cstdint>
+#include <string>
 
 inline constexpr int TextFieldBytes = 70;
 
@@ -28,3 +29,6 @@ SaverSettingsRecord DefaultSettings();
 void LoadSettings();
 // Writes all ten values; a failed save is silent.
 void SaveSettings();
+// The same, for a caller that shows the user why a save failed: false with
+// a one-line reason in problem, and then the store is as it was.
+bool SaveSettings(std::string* problem);

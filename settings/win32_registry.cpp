@@ -40,14 +40,17 @@ bool QuerySettingsValue(SettingsKey* key, const char* name, void* data, uint32_t
     return true;
 }
 
-SettingsKey* CreateSettingsKeyForWrite()
+SettingsKey* CreateSettingsKeyForWrite(std::string* problem)
 {
     HKEY key = nullptr;
     char noClass[] = "";
     DWORD disposition = 0;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, noClass, REG_OPTION_NON_VOLATILE,
-                        KEY_WRITE, nullptr, &key, &disposition) != ERROR_SUCCESS)
+                        KEY_WRITE, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+        if (problem != nullptr)
+            *problem = "cannot open the registry key HKEY_CURRENT_USER\\Software\\Orinthal for writing";
         return nullptr;
+    }
     return reinterpret_cast<SettingsKey*>(key);
 }
 
@@ -60,7 +63,7 @@ bool SetSettingsValue(SettingsKey* key, const char* name, SettingsValueType type
                           static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
-bool CloseSettingsKey(SettingsKey* key)
+bool CloseSettingsKey(SettingsKey* key, std::string*)
 {
     if (key == nullptr)
         return false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "resources/credits.h"
 #include "settings/dialog_controls.h"
@@ -240,6 +241,19 @@ DialogControlsRecord ReadControls(const Dialog& dialog)
     return controls;
 }
 
+// A save the store refused (the old settings stay): the user learns why
+// before the dialog closes.
+void ShowSaveProblem(const Dialog& dialog, const std::string& problem)
+{
+    std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
+    GtkWidget* message = gtk_message_dialog_new(GTK_WINDOW(dialog.window), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                                GTK_BUTTONS_OK, "The settings were not saved.");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", problem.c_str());
+    gtk_window_set_title(GTK_WINDOW(message), "Orinthal: settings not saved");
+    gtk_dialog_run(GTK_DIALOG(message));
+    gtk_widget_destroy(message);
+}
+
 // Ends the dialog once; only a confirmed end touches the record and the store.
 void Finish(Dialog& dialog, bool confirmed)
 {
@@ -247,7 +261,9 @@ void Finish(Dialog& dialog, bool confirmed)
     dialog.finished = true;
     if (confirmed) {
         SettingsFromControls(ReadControls(dialog), SaverSettings);
-        SaveSettings();
+        if (std::string problem; !SaveSettings(&problem)) {
+            ShowSaveProblem(dialog, problem);
+        }
     }
     gtk_main_quit();
 }

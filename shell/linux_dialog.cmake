@@ -12,3 +12,6 @@ target_link_libraries(orinthal_dialog
 # installed beside it.
 add_executable(orinthal-settings gtk_settings_main.cpp)
 target_link_libraries(orinthal-settings PRIVATE orinthal_dialog)
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+  target_sources(orinthal-settings PRIVATE linux_sanitizer_defaults.cpp)
+endif()

@@ -16,13 +16,19 @@ add_library(orinthal_linux_shell STATIC
   glx_context.cpp
   snapshot.cpp
   lifecycle_trace.cpp
-  posix_seed.cpp)
+  posix_seed.cpp
+  linux_program_start.cpp
+  posix_resource_shortage.cpp)
 target_link_libraries(orinthal_linux_shell PUBLIC
-  orinthal_render orinthal_command_line orinthal_settings orinthal_egl orinthal_surface
+  orinthal_render orinthal_command_line orinthal_settings orinthal_file_replace orinthal_egl orinthal_surface
   orinthal_gl X11::X11 OpenGL::GLX PNG::PNG)
 
 # GTK stays out of the saver's process: --configure execs orinthal-settings
 # from the program's own directory, so building one builds the other.
 add_executable(orinthal x11_saver.cpp)
 target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_credits)
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+  # The sanitizer runtime's defaults for this build (see the source).
+  target_sources(orinthal PRIVATE linux_sanitizer_defaults.cpp)
+endif()
 add_dependencies(orinthal orinthal-settings)

@@ -1,28 +1,184 @@
 #include "shell/snapshot.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <png.h>
+#include <unistd.h>
 
 #include "gl/gl_api.h"
 #include "render/linux_fps_surface.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
+#include "settings/posix_file_replace.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/egl_context.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/posix_resource_shortage.h"
+
+namespace {
+
+constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// While a picture is being written: the temporary file, for the signal
+// handler to remove before the signal ends the process its default way.
+char PendingTemporary[4096] = {};
+struct sigaction PreviousActions[3];
+
+void RemoveTemporaryAndEnd(int signal)
+{
+    if (PendingTemporary[0] != '\0') {
+        unlink(PendingTemporary);
+    }
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
+}
+
+sigset_t EndingSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : EndingSignals) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+// Holds the ending signals back for its lifetime: none arrives between the
+// temporary file's creation and its registration, or during the rename.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        const sigset_t set = EndingSignalSet();
+        sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Call with the signals held. Signals left at their default get the
+// handler; one the caller ignores stays ignored.
+void WatchTemporary(const std::string& temporary)
+{
+    if (temporary.size() >= sizeof PendingTemporary) {
+        return;  // a killed write then leaves it for the next run's clean-up
+    }
+    std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
+    for (int i = 0; i < 3; ++i) {
+        sigaction(EndingSignals[i], nullptr, &PreviousActions[i]);
+        if (PreviousActions[i].sa_handler == SIG_DFL) {
+            struct sigaction action {};
+            action.sa_handler = RemoveTemporaryAndEnd;
+            sigemptyset(&action.sa_mask);
+            sigaction(EndingSignals[i], &action, nullptr);
+        }
+    }
+}
+
+void StopWatchingTemporary()
+{
+    if (PendingTemporary[0] == '\0') {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        sigaction(EndingSignals[i], &PreviousActions[i], nullptr);
+    }
+    PendingTemporary[0] = '\0';
+}
+
+bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>& rgb, std::string* error)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_stdio(&image, out, 0, rgb.data(), width * 3, nullptr)) {
+        *error = image.message[0] != '\0' ? image.message : "cannot write the picture";
+        png_image_free(&image);
+        return false;
+    }
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        *error = std::string("cannot write the picture: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WritePngToStandardOutput(int width, int height, const std::vector<unsigned char>& rgb, std::string* error)
+{
+    return WritePng(stdout, width, height, rgb, error);
+}
+
+bool ReplaceWithPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
+                    std::string* error)
+{
+    FileReplacement replacement;
+    {
+        SignalsHeld held;
+        // Mode 0666 less the umask, as any new output file gets.
+        if (!BeginFileReplacement(path, 0666, &replacement, error)) {
+            return false;
+        }
+        WatchTemporary(replacement.temporary);
+    }
+    RemoveStaleReplacements(replacement.target);
+
+    FILE* out = fdopen(replacement.fd, "wb");
+    bool ok = out != nullptr;
+    if (!ok) {
+        *error = std::string("cannot write the picture: ") + std::strerror(errno);
+    } else {
+        replacement.fd = -1;  // the stream owns it now
+        ok = WritePng(out, width, height, rgb, error);
+        if (ok && fsync(fileno(out)) != 0) {
+            *error = std::string("cannot write the picture: ") + std::strerror(errno);
+            ok = false;
+        }
+        if (std::fclose(out) != 0 && ok) {
+            *error = std::string("cannot write the picture: ") + std::strerror(errno);
+            ok = false;
+        }
+    }
+
+    SignalsHeld held;
+    if (ok) {
+        ok = CommitFileReplacement(&replacement, error);
+    } else {
+        AbandonFileReplacement(&replacement);
+    }
+    StopWatchingTemporary();
+    return ok;
+}
+
+}  // namespace
 
 std::vector<unsigned char> ReadFramePixels(int width, int height)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<unsigned char> rgba(stride * static_cast<std::size_t>(height));
+    std::vector<unsigned char> rgba;
+    std::vector<unsigned char> rgb;
+    try {
+        rgba.resize(stride * static_cast<std::size_t>(height));
+        rgb.resize(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 
     // GL's rows run bottom to top; a picture's top to bottom.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const unsigned char* from = rgba.data() + static_cast<std::size_t>(height - 1 - y) * stride;
         unsigned char* to = rgb.data() + static_cast<std::size_t>(y) * width * 3;
@@ -33,6 +189,24 @@ std::vector<unsigned char> ReadFramePixels(int width, int height)
     return rgb;
 }
 
+std::string SnapshotTargetProblem(const std::string& path)
+{
+    if (path == StandardOutputPath) {
+        return isatty(STDOUT_FILENO) ? "standard output is a terminal; send it to a file or a pipe" : "";
+    }
+    std::string place;
+    std::string error;
+    if (!ResolveFilePlace(path, &place, &error)) {
+        return error;
+    }
+    for (const std::string& name : {path, place}) {
+        if (const std::string kind = NonRegularFileKind(name); !kind.empty()) {
+            return "is " + kind + ", not a regular file (give a file name, or - for standard output)";
+        }
+    }
+    return {};
+}
+
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
                   std::string* error)
 {
@@ -40,24 +214,22 @@ bool WritePngFile(const std::string& path, int width, int height, const std::vec
         *error = "no picture to write";
         return false;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
-        *error = image.message[0] != '\0' ? image.message : "cannot write the file";
-        png_image_free(&image);
-        std::remove(path.c_str());
-        return false;
+    if (path == StandardOutputPath) {
+        return WritePngToStandardOutput(width, height, rgb, error);
     }
-    return true;
+    return ReplaceWithPng(path, width, height, rgb, error);
 }
 
 int RunSnapshot(const SaverOptions& options)
 {
     const int width = options.width;
     const int height = options.height;
+
+    // A target we would refuse at the end is refused before any work.
+    if (const std::string problem = SnapshotTargetProblem(options.snapshotPath); !problem.empty()) {
+        std::fprintf(stderr, "orinthal: %s: %s\n", options.snapshotPath.c_str(), problem.c_str());
+        return 1;
+    }
 
     TraceStep("create %dx%d", width, height);
     LoadSettings();
@@ -67,7 +239,8 @@ int RunSnapshot(const SaverOptions& options)
     std::string error;
     HeadlessContext* context = CreateHeadlessContext(width, height, &error);
     if (context == nullptr) {
-        std::fprintf(stderr, "orinthal: %s\n", error.c_str());
+        const std::string shortage = ResourceShortage();
+        std::fprintf(stderr, "orinthal: %s%s\n", error.c_str(), shortage.empty() ? "" : (": " + shortage).c_str());
         return 1;
     }
     FrameSurface* surface = HeadlessSurface(context);
@@ -92,6 +265,10 @@ int RunSnapshot(const SaverOptions& options)
     DestroyHeadlessContext(context);
     TraceStep("destroy-gl-context");
 
+    if (pixels.empty()) {
+        std::fprintf(stderr, "orinthal: out of memory: cannot read back the %dx%d frame\n", width, height);
+        return 1;
+    }
     if (!WritePngFile(options.snapshotPath, width, height, pixels, &error)) {
         std::fprintf(stderr, "orinthal: %s: %s\n", options.snapshotPath.c_str(), error.c_str());
         return 1;

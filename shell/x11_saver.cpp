@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "shell/glx_context.h"
 #include "shell/lifecycle_trace.h"
 #include "shell/posix_seed.h"
+#include "shell/linux_program_start.h"
+#include "shell/posix_resource_shortage.h"
 #include "shell/snapshot.h"
 
 namespace {
@@ -60,6 +63,11 @@ void InstallSignalHandlers()
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction inherited {};
+        // Started under nohup: SIGHUP stays ignored, as it was given to us.
+        if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signal, &action, nullptr);
     }
 }
@@ -262,8 +270,9 @@ int RunX11Saver(const SaverOptions& options)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "orinthal: cannot open the X display \"%s\"; to draw without one, use --snapshot FILE.png\n",
-                     name ? name : "");
+        const std::string shortage = ResourceShortage();
+        std::fprintf(stderr, "orinthal: cannot open the X display \"%s\"%s; to draw without one, use --snapshot FILE.png\n",
+                     name ? name : "", shortage.empty() ? "" : (": " + shortage).c_str());
         return 1;
     }
     XSetErrorHandler(OnXError);
@@ -279,7 +288,11 @@ int RunX11Saver(const SaverOptions& options)
         saver.fullscreen = options.mode == SaverMode::Fullscreen;
         visual = ChooseSaverVisual(display, screen);
         if (visual == nullptr) {
-            std::fprintf(stderr, "orinthal: the X server offers no double-buffered RGBA OpenGL visual\n");
+            if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
+                std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
+            } else {
+                std::fprintf(stderr, "orinthal: the X server offers no double-buffered RGBA OpenGL visual\n");
+            }
             XCloseDisplay(display);
             return 1;
         }
@@ -402,26 +415,6 @@ void EndBySignal(int signal)
     raise(signal);
 }
 
-// Mesa keeps each texture in a large block of its own, and filling eleven
-// 1024 x 1024 mipmapped pictures at start-up costs tens of thousands of page
-// faults, the larger part of the textures' load time. With huge pages for
-// large heap blocks the same fill takes a few hundred (about 150 ms less to
-// the first frame on a 2-core machine). glibc reads that choice only when a
-// process starts, so the program starts itself once more with it set; when
-// that cannot be done it simply runs on as it is.
-void RestartWithHugePageHeap(char** argv)
-{
-    constexpr const char* Tunable = "glibc.malloc.hugetlb=1";
-    const char* current = std::getenv("GLIBC_TUNABLES");
-    if (current != nullptr && std::strstr(current, "glibc.malloc.hugetlb") != nullptr) {
-        return;  // already chosen, here or by the user
-    }
-    const std::string value = current != nullptr && current[0] != '\0' ? std::string(current) + ":" + Tunable : Tunable;
-    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) == 0) {
-        execv("/proc/self/exe", argv);
-    }
-}
-
 // The settings dialog lives in its own program beside this one, so that the
 // saver never loads GTK. It gets this command line as it is (argv[0]
 // included, which names the dialog's process as before); only a failure to
@@ -429,15 +422,11 @@ void RestartWithHugePageHeap(char** argv)
 int RunSettingsProgram(char** argv)
 {
     constexpr const char* SettingsProgram = "orinthal-settings";
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        std::fprintf(stderr, "orinthal: cannot open the settings dialog: cannot find this program's directory (%s)\n",
-                     std::strerror(errno));
+    std::string path = ProgramPath();
+    if (path.empty()) {
+        std::fprintf(stderr, "orinthal: cannot open the settings dialog: cannot find this program's directory\n");
         return 1;
     }
-    self[length] = '\0';
-    std::string path(self);
     path.erase(path.rfind('/') + 1);
     path += SettingsProgram;
     execv(path.c_str(), argv);
@@ -448,7 +437,7 @@ int RunSettingsProgram(char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int RunProgram(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const CommandLineResult parsed = ParseCommandLine(arguments);
@@ -486,4 +475,17 @@ int main(int argc, char** argv)
         TraceStep("exit 0");
     }
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    NoteProgramStart();
+    // The last resort: an allocation of ours that fails where nothing could
+    // do without it ends the program with a message, not an abort and a core.
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "orinthal: out of memory\n");
+        return 1;
+    }
 }

@@ -256,6 +256,35 @@ credits)
     closed
     unchanged
     ;;
+save-over-limit-refused)
+    # Hand-written groups with no blank lines between them: written back, each
+    # gains one, so this file, just under the 256 KiB a settings file may
+    # have, would grow past it. The save is refused with a message, and the
+    # file stays as it was, so the values in it still count.
+    mkdir -p "$(dirname "$settings")"
+    awk 'BEGIN {
+        printf "[Number]\nType=REG_DWORD\nLength=4\nData=3000\n"
+        size = 43
+        for (i = 0; size < 262144 - 64; i++) {
+            group = sprintf("[Extra%d]\nType=REG_DWORD\nLength=1\nData=7\n", i)
+            printf "%s", group
+            size += length(group)
+        }
+    }' >"$settings"
+    (($(stat -c %s "$settings") <= 262144)) || fail "the sample file is too large"
+    cp "$settings" "$work/before"
+    open_dialog
+    keys Return
+    message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orinthal: settings not saved$' | head -n 1) ||
+        fail "no message about the refused save"
+    grep -q "256 KiB" "$work/dialog.err" || fail "the reason was not given"
+    xdotool windowfocus --sync "$message"
+    sleep 0.3
+    keys Return
+    closed
+    cmp -s "$settings" "$work/before" || fail "the file changed"
+    [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
+    ;;
 no-display)
     stop_xvfb
     status=0

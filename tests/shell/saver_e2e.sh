@@ -225,6 +225,34 @@ xscreensaver_window)
   finish 15
   expect_lifecycle 200x150 signal 15
   ;;
+found_by_its_name)
+  # The start runs the program once more (huge pages for its heap); it must
+  # keep its name for pgrep -x, ps -C and killall.
+  start_saver
+  [[ "$(cat "/proc/$saver_pid/comm")" == orinthal ]] || fail "the process is named $(cat "/proc/$saver_pid/comm")"
+  pgrep -x orinthal | grep -qx "$saver_pid" || fail "pgrep -x orinthal does not find the saver"
+  kill -TERM "$saver_pid"
+  finish
+  expect_lifecycle 1024x768 signal
+  ;;
+sighup_ignored_on_entry_stays_ignored)
+  # As nohup starts it: SIGHUP ignored on entry is not taken over.
+  (trap '' HUP; exec env LD_PRELOAD="$preload" "$saver") 2>"$work/stderr" &
+  saver_pid=$!
+  wait_until 90 ticks_at_least 3 || fail "no frames ticked after start"
+  kill -HUP "$saver_pid"
+  more_ticks 3
+  running || fail "ended on a SIGHUP that was ignored on entry"
+  kill -TERM "$saver_pid"
+  finish
+  expect_lifecycle 1024x768 signal
+  # Started plainly, SIGHUP still closes it cleanly.
+  : >"$ORINTHAL_TRACE"
+  start_saver
+  kill -HUP "$saver_pid"
+  finish
+  expect_lifecycle 1024x768 signal
+  ;;
 bad_window_id)
   saver --window-id 0x1ffffff0 2>"$work/stderr"
   [[ $? -eq 2 ]] || fail "a missing window should exit with 2"

@@ -74,6 +74,18 @@ TEST(SettingsFile, HandWrittenTextIsConverted)
     EXPECT_EQ(parsed[0].data, std::string("\xe9t\xe9 ?\0\0\0", 8));
 }
 
+// Editors that save UTF-8 with a byte-order mark: the first group still
+// counts, and a mark anywhere else is no mark.
+TEST(SettingsFile, LeadingByteOrderMarkIsSkipped)
+{
+    const std::string groups = "[Number]\nType=REG_DWORD\nLength=4\nData=1500\n[TextOn]\nType=REG_DWORD\nLength=1\nData=1\n";
+    const StoredSettingsValues marked = ParseSettingsFile("\xEF\xBB\xBF" + groups);
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(marked[0].name, "Number");
+    EXPECT_EQ(marked[0].data, std::string("\xdc\x05\0\0", 4));
+    EXPECT_EQ(ParseSettingsFile("\xEF\xBB\xBF\xEF\xBB\xBF" + groups).size(), 1u) << "only one mark is skipped";
+}
+
 TEST(SettingsFile, NothingToParse)
 {
     EXPECT_TRUE(ParseSettingsFile("").empty());

@@ -2,6 +2,7 @@
 // folder with XDG_CONFIG_HOME.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include <chrono>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -403,6 +407,142 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
     SaverSettings = DefaultSettings();
     LoadSettings();
     EXPECT_EQ(SaverSettings.Number, 1234);
+}
+
+// Anything but a regular file at the settings path is refused at once, never
+// waited on (a FIFO with no writer would block an ordinary open for ever):
+// the load warns in one line and gives the defaults, a save refuses to
+// replace it and says why.
+TEST_F(SettingsStore, NonRegularSettingsFileIsRefusedAtOnce)
+{
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(mkfifo((elsewhere / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type left;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"link to a FIFO", [&](const fs::path& p) { fs::create_symlink(elsewhere / "fifo", p); }, fs::file_type::symlink},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(SettingsFile());
+        fs::create_directories(SettingsFile().parent_path());
+        c.make(SettingsFile());
+
+        SaverSettings.Number = 1234;
+        testing::internal::CaptureStderr();
+        LoadSettings();
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SaverSettings.Number, 2000);
+        EXPECT_NE(warning.find("not a regular file"), std::string::npos) << warning;
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+
+        std::string problem;
+        EXPECT_FALSE(SaveSettings(&problem));
+        EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
+        EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), c.left);
+    }
+}
+
+// The read limit and the write limit are the same number: a file of exactly
+// the limit is read, one byte more is not; and a save that would take the
+// file past it is refused, so the user's values stay readable.
+TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
+{
+    const std::string number = "[Number]\nType=REG_DWORD\nLength=4\nData=1500\n";
+    for (const std::size_t size : {MaxSettingsFileBytes, MaxSettingsFileBytes + 1}) {
+        std::string text = number + "#";
+        text.resize(size - 1, 'x');
+        text += '\n';
+        SaverSettings = DefaultSettings();
+        testing::internal::CaptureStderr();
+        SaverSettings = LoadFrom(text);
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SaverSettings.Number, size <= MaxSettingsFileBytes ? 1500 : 2000) << size;
+        EXPECT_EQ(warning.empty(), size <= MaxSettingsFileBytes) << warning;
+    }
+
+    // Hand-written groups with no blank lines between them: written back,
+    // each gains one, so a file just under the limit would grow past it.
+    std::string text = number;
+    for (int i = 0; text.size() < MaxSettingsFileBytes - 64; ++i) {
+        text += "[Extra" + std::to_string(i) + "]\nType=REG_DWORD\nLength=1\nData=7\n";
+    }
+    ASSERT_LE(text.size(), MaxSettingsFileBytes);
+    EXPECT_EQ(LoadFrom(text).Number, 1500);
+    SaverSettings.Number = 4000;
+    std::string problem;
+    EXPECT_FALSE(SaveSettings(&problem));
+    EXPECT_NE(problem.find("256 KiB"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    EXPECT_EQ(ReadFile(SettingsFile()), text);
+    SaverSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Number, 1500);
+}
+
+// A settings file kept elsewhere (a dotfile repository) and linked in: the
+// save replaces the file the link names and leaves the link a link.
+TEST_F(SettingsStore, SaveThroughALinkReplacesTheFileItNames)
+{
+    const fs::path kept = folder_ / "dotfiles" / "orinthal.ini";
+    WriteFile(kept, "[Number]\nType=REG_DWORD\nLength=4\nData=1500\n");
+    fs::create_directories(SettingsFile().parent_path());
+    fs::create_symlink("../dotfiles/orinthal.ini", SettingsFile());
+    LoadSettings();
+    ASSERT_EQ(SaverSettings.Number, 1500);
+
+    SaverSettings.Number = 4321;
+    std::string problem;
+    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    ASSERT_TRUE(fs::is_symlink(SettingsFile()));
+    EXPECT_EQ(fs::read_symlink(SettingsFile()), "../dotfiles/orinthal.ini");
+    EXPECT_NE(ReadFile(kept).find("Data=4321"), std::string::npos);
+    SaverSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Number, 4321);
+    for (const fs::path& folder : {kept.parent_path(), SettingsFile().parent_path()}) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
+    }
+}
+
+// What a save killed mid-way leaves behind goes with the next save; nothing
+// else does: not another name, not a younger file (a save in progress
+// elsewhere), not a folder.
+TEST_F(SettingsStore, SaveRemovesOnlyOurOwnStaleTemporaryFiles)
+{
+    const fs::path folder = SettingsFile().parent_path();
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Entry {
+        const char* name;
+        bool old;
+        bool folder;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {".settings.Ab3dE9", true, false, true},    {".settings.Xy7Qw2", false, false, false},
+        {".settings.old", true, false, false},      {".settings.Ab3dE9x", true, false, false},
+        {".settings.Ab-dE9", true, false, false},   {"settings.Ab3dE9", true, false, false},
+        {".settings.Dd0000", true, true, false},    {"notes.txt", true, false, false},
+    };
+    for (const Entry& e : entries) {
+        if (e.folder) {
+            fs::create_directories(folder / e.name);
+        } else {
+            WriteFile(folder / e.name, "x");
+        }
+        if (e.old) fs::last_write_time(folder / e.name, hourAgo);
+    }
+    std::string problem;
+    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    for (const Entry& e : entries) {
+        EXPECT_EQ(fs::exists(folder / e.name), !e.removed) << e.name;
+    }
 }
 
 // The folder cannot be made (a file stands where it should be): the save is

@@ -1,0 +1,47 @@
+#pragma once
+// Replacing a file whole, so that whoever reads it sees the old contents or
+// the new ones, never a mixture, and so that a failure leaves the old file
+// as it was. Used for the settings file and for the --snapshot picture.
+//
+// The new contents go to a temporary file created exclusively beside the
+// file's real place (a symbolic link is followed, and the file it names is
+// replaced, never the link), named "." + the file's name + "." + six
+// characters; it is flushed to disk and renamed over the target. On any
+// failure only that temporary file is removed.
+#include <string>
+
+#include <sys/types.h>
+
+struct FileReplacement {
+    std::string target;     // the real place of the file, links followed
+    std::string temporary;  // our own temporary file beside it
+    int fd = -1;            // open for writing on the temporary file
+};
+
+// Follows symbolic links (also a chain, relative ones included) to the place
+// a file really lives; the last one may name a file that does not exist yet.
+// False with a reason for a loop or an unreadable link.
+bool ResolveFilePlace(const std::string& path, std::string* place, std::string* error);
+
+// Empty when the path names nothing or a regular file (links followed);
+// otherwise what it is, for an error message: "a directory", "a FIFO", ...
+std::string NonRegularFileKind(const std::string& path);
+
+// Creates the temporary file with mode (the umask applies). Refuses a target
+// that exists and is not a regular file. False with a reason.
+bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error);
+
+// Flushes the temporary file to disk, closes it and renames it over the
+// target (a caller that wrote through a stream of its own flushes, syncs and
+// closes it itself and sets fd to -1 first). On failure removes the
+// temporary file. False with a reason.
+bool CommitFileReplacement(FileReplacement* replacement, std::string* error);
+
+// Closes and removes the temporary file; the target is not touched.
+void AbandonFileReplacement(FileReplacement* replacement);
+
+// Removes temporary files of a replacement of this target that an earlier
+// run left behind when it was killed mid-way: files of exactly our naming,
+// regular, owned by this user and untouched for longer than a minute (a
+// replacement in progress elsewhere is younger). Returns how many.
+int RemoveStaleReplacements(const std::string& target);
