@@ -232,8 +232,8 @@ found_by_its_name)
   [[ "$(cat "/proc/$saver_pid/comm")" == orinthal ]] || fail "the process is named $(cat "/proc/$saver_pid/comm")"
   pgrep -x orinthal | grep -qx "$saver_pid" || fail "pgrep -x orinthal does not find the saver"
   kill -TERM "$saver_pid"
-  finish
-  expect_lifecycle 1024x768 signal
+  finish 15
+  expect_lifecycle 1024x768 signal 15
   ;;
 sighup_ignored_on_entry_stays_ignored)
   # As nohup starts it: SIGHUP ignored on entry is not taken over.
@@ -244,14 +244,14 @@ sighup_ignored_on_entry_stays_ignored)
   more_ticks 3
   running || fail "ended on a SIGHUP that was ignored on entry"
   kill -TERM "$saver_pid"
-  finish
-  expect_lifecycle 1024x768 signal
-  # Started plainly, SIGHUP still closes it cleanly.
+  finish 15
+  expect_lifecycle 1024x768 signal 15
+  # Started plainly, SIGHUP still closes it cleanly, and it then ends by it.
   : >"$ORINTHAL_TRACE"
   start_saver
   kill -HUP "$saver_pid"
-  finish
-  expect_lifecycle 1024x768 signal
+  finish 1
+  expect_lifecycle 1024x768 signal 1
   ;;
 bad_window_id)
   saver --window-id 0x1ffffff0 2>"$work/stderr"
