@@ -4,6 +4,7 @@
 
 #include "gl/frame_surface.h"
 #include "render/scene.h"
+#include "render/startup_preparation.h"
 #include "settings/settings_store.h"
 #include "shell/win32_gl_context.h"
 #include "shell/win32_saver_library.h"
@@ -34,6 +35,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     switch (message) {
     case WM_CREATE: {
+        // The pictures are decoded on a second thread while the context is made.
+        StartSetUpPreparation();
         RECT client = {};
         GetClientRect(window, &client);
         SaverWindow.ClientWidth = client.right;

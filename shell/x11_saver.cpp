@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 
 #include "render/scene.h"
+#include "render/startup_preparation.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
@@ -422,6 +423,9 @@ int main(int argc, char** argv)
     if (options.seed) {
         FixSceneSeed(*options.seed);
     }
+    // The pictures and the font's glyphs on the second core while this one
+    // loads the GL driver.
+    StartSetUpPreparation();
     OpenLifecycleTrace();
     if (options.mode == SaverMode::Snapshot) {
         // No loop to wake: a signal ends a snapshot the default way.
