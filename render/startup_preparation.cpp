@@ -12,18 +12,7 @@
 
 namespace {
 
-// Joined at exit at the latest, should the program end before InitScene.
-struct Preparation {
-    std::thread Worker;
-    ~Preparation()
-    {
-        if (Worker.joinable()) {
-            Worker.join();
-        }
-    }
-};
-
-Preparation Running;
+std::thread Worker;
 
 void Prepare()
 {
@@ -42,7 +31,7 @@ bool SerialStartRequested()
 
 void StartSetUpPreparation()
 {
-    if (Running.Worker.joinable() || SerialStartRequested()) {
+    if (Worker.joinable() || SerialStartRequested()) {
         return;
     }
     // InitScene switches mipmapping on, which no picture's pixels depend on;
@@ -55,18 +44,28 @@ void StartSetUpPreparation()
     ExpectPreparedOutlineFont();
     ExpectPreparedPictures(requests, count, GlobalTextureLoader);
     try {
-        Running.Worker = std::thread(Prepare);
+        Worker = std::thread(Prepare);
     } catch (const std::system_error&) {
         DropPreparedOutlineFont();
         DropPreparedPictures();
+        return;
+    }
+    // A program that ends before InitScene (no display, no such window) stops
+    // the thread before exit destroys what it works with.
+    static bool registered = false;
+    if (!registered) {
+        registered = std::atexit(FinishSetUpPreparation) == 0;
     }
 }
 
 void FinishSetUpPreparation()
 {
-    if (Running.Worker.joinable()) {
-        Running.Worker.join();
-    }
+    // Whatever is not started by now never will be; what is being prepared
+    // is finished and freed, or handed over and freed here.
     DropPreparedOutlineFont();
+    DropPreparedPictures();
+    if (Worker.joinable()) {
+        Worker.join();
+    }
     DropPreparedPictures();
 }
