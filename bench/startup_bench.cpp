@@ -197,8 +197,13 @@ void StartUp(benchmark::State& state, bool headless)
     std::vector<double> rss[2][StepCount];
     std::vector<double> mainCpu[2];
     std::vector<double> processCpu[2];
+    // Which of the two goes first alternates too: a start right after another
+    // can find the X server or the kernel still busy with the one before.
+    bool serialFirst = true;
     for (auto _ : state) {
-        for (const bool serial : {true, false}) {
+        const bool order[2] = {serialFirst, !serialFirst};
+        serialFirst = !serialFirst;
+        for (const bool serial : order) {
             StartTimes times;
             std::string error;
             if (!TimeOneStart(arguments, serial, &times, &error)) {
