@@ -172,6 +172,13 @@ PreparedPicture* TakePreparedPicture(int id, const char* type)
             continue;
         }
         slot.taken = true;
+        if (!slot.started) {
+            // Not begun yet: this thread would only wait, so it decodes the
+            // picture itself and the preparing thread moves on to the next.
+            slot.started = true;
+            slot.ready = true;
+            return nullptr;
+        }
         Ready.wait(guard, [&slot] { return slot.ready; });
         PreparedPicture* result = slot.result;
         slot.result = nullptr;

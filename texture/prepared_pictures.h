@@ -25,7 +25,7 @@ struct PictureRequest {
 
 // Announces, on the thread that will load them, the pictures another thread
 // is about to prepare with the loader's options as they are now. Each is then
-// taken once by the loader, which waits for it if it is not ready yet.
+// taken once by the loader, which waits for it if it is being prepared.
 void ExpectPreparedPictures(const PictureRequest* requests, int count, const TextureLoader& options);
 
 // Runs on the preparing thread: decodes, fits, renders and converts every
@@ -49,8 +49,10 @@ struct PreparedPicture {
     unsigned char* pixels = nullptr;    // red, green, blue, alpha, bottom row first
 };
 
-// For the loader: the prepared result for (id, type), waiting for it; null
-// when none was announced, it was taken already or it could not be prepared.
+// For the loader: the prepared result for (id, type), waiting for it while
+// it is being prepared; null when none was announced, it was taken already,
+// it could not be prepared, or the preparing thread has not begun on it (the
+// loader then decodes it itself rather than wait).
 // Release with ReleasePreparedPicture.
 PreparedPicture* TakePreparedPicture(int id, const char* type);
 void ReleasePreparedPicture(PreparedPicture* prepared);

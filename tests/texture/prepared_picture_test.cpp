@@ -121,6 +121,19 @@ TEST_F(PreparedPictures, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
     TextureLoader loader;
     EXPECT_EQ(Load(loader, requests[1]).result, 1);
 
+    // Not begun when the loader comes to it: the loader decodes it itself and
+    // the preparing thread, coming later, leaves it alone.
+    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), GlobalTextureLoader);
+    EXPECT_EQ(Load(loader, requests[0]).result, 1);
+    std::thread late(PrepareExpectedPictures);
+    late.join();
+    EXPECT_EQ(TakePreparedPicture(120, kType), nullptr);
+    PreparedPicture* second = TakePreparedPicture(122, kType);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->outcome, PreparedPicture::Outcome::Rendered);
+    ReleasePreparedPicture(second);
+    DropPreparedPictures();
+
     // Given up before the preparing thread begins: it prepares nothing.
     ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), GlobalTextureLoader);
     DropPreparedPictures();
