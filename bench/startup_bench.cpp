@@ -6,11 +6,17 @@
 //   window:   a window of its own on $DISPLAY (Xvfb in scripts/bench); its
 //             first tick falls one 50 ms timer period after start-up, as a
 //             window timer's does, and that wait is part of the figure.
-// Counters: when each lifecycle step ended (ms from the spawn) and the
+// Each benchmark alternates two starts: the program as it runs (the pictures
+// and the font's glyphs prepared on a second thread) and its serial start
+// (ORINTHAL_SERIAL_START=1), so both are measured side by side at the same
+// load. The iteration time is the start as it runs.
+// Counters, each the median over its starts: when each lifecycle step ended
+// (ms from the spawn), with "serial_" for the serial start, and the
 // program's resident set as each step's line arrived (MB; read from /proc
 // at that moment, so approximate), which splits the start-up into its parts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -41,7 +47,26 @@ struct StartTimes {
     double at[StepCount] = {-1, -1, -1, -1};    // seconds from the spawn
     double rssMb[StepCount] = {0, 0, 0, 0};
     double firstFrame = -1;
+    double mainCpuMs = 0;     // CPU of the program's first thread, read as the first frame arrives
+    double processCpuMs = 0;  // CPU of all its threads (the driver's included) at that moment
 };
+
+// utime + stime of a /proc stat file, in ms; the fields after the command name.
+double StatCpuMs(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return 0;
+    char text[1024] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[got] = '\0';
+    const char* rest = std::strrchr(text, ')');
+    if (rest == nullptr) return 0;
+    unsigned long long utime = 0, stime = 0;
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
+    if (std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 double ResidentMb(pid_t pid)
 {
@@ -58,7 +83,7 @@ double ResidentMb(pid_t pid)
 }
 
 // Spawns the program and reads its trace until the first tick; then ends it.
-bool TimeOneStart(const std::vector<std::string>& arguments, StartTimes* times, std::string* error)
+bool TimeOneStart(const std::vector<std::string>& arguments, bool serial, StartTimes* times, std::string* error)
 {
     char folder[] = "/tmp/orinthal-startup-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -73,9 +98,11 @@ bool TimeOneStart(const std::vector<std::string>& arguments, StartTimes* times, 
     }
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
-    std::vector<std::string> environment = {"ORINTHAL_TRACE=" + fifo, "XDG_CONFIG_HOME=" + config};
+    std::vector<std::string> environment = {"ORINTHAL_TRACE=" + fifo, "XDG_CONFIG_HOME=" + config,
+                                            std::string("ORINTHAL_SERIAL_START=") + (serial ? "1" : "0")};
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "ORINTHAL_TRACE=", 15) != 0 && std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) {
+        if (std::strncmp(*entry, "ORINTHAL_TRACE=", 15) != 0 && std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0 &&
+            std::strncmp(*entry, "ORINTHAL_SERIAL_START=", 22) != 0) {
             environment.emplace_back(*entry);
         }
     }
@@ -117,7 +144,12 @@ bool TimeOneStart(const std::vector<std::string>& arguments, StartTimes* times, 
                     times->rssMb[step] = ResidentMb(child);
                 }
             }
-            if (line == "tick 1") times->firstFrame = now;
+            if (line == "tick 1") {
+                times->firstFrame = now;
+                const std::string proc = "/proc/" + std::to_string(child);
+                times->mainCpuMs = StatCpuMs(proc + "/task/" + std::to_string(child) + "/stat");
+                times->processCpuMs = StatCpuMs(proc + "/stat");
+            }
         }
         int status = 0;
         if (times->firstFrame < 0 && waitpid(child, &status, WNOHANG) == child) {
@@ -140,6 +172,14 @@ bool TimeOneStart(const std::vector<std::string>& arguments, StartTimes* times, 
     return true;
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void StartUp(benchmark::State& state, bool headless)
 {
     const char* program = std::getenv("ORINTHAL_PROGRAM");
@@ -152,27 +192,45 @@ void StartUp(benchmark::State& state, bool headless)
     if (headless) {
         arguments.insert(arguments.end(), {"--snapshot", "/tmp/orinthal-startup-bench.png", "--frames", "1"});
     }
-    double at[StepCount] = {};
-    double rss[StepCount] = {};
+    // [serial][step]
+    std::vector<double> at[2][StepCount];
+    std::vector<double> rss[2][StepCount];
+    std::vector<double> mainCpu[2];
+    std::vector<double> processCpu[2];
+    // Which of the two goes first alternates too: a start right after another
+    // can find the X server or the kernel still busy with the one before.
+    bool serialFirst = true;
     for (auto _ : state) {
-        StartTimes times;
-        std::string error;
-        if (!TimeOneStart(arguments, &times, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(times.firstFrame);
-        for (int step = 0; step < StepCount; ++step) {
-            at[step] += times.at[step];
-            rss[step] += times.rssMb[step];
+        const bool order[2] = {serialFirst, !serialFirst};
+        serialFirst = !serialFirst;
+        for (const bool serial : order) {
+            StartTimes times;
+            std::string error;
+            if (!TimeOneStart(arguments, serial, &times, &error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            if (!serial) state.SetIterationTime(times.firstFrame);
+            mainCpu[serial].push_back(times.mainCpuMs);
+            processCpu[serial].push_back(times.processCpuMs);
+            for (int step = 0; step < StepCount; ++step) {
+                at[serial][step].push_back(times.at[step] * 1000);
+                rss[serial][step].push_back(times.rssMb[step]);
+            }
         }
     }
     const char* names[StepCount] = {"create", "gl_context", "init_scene", "first_frame"};
     for (int step = 0; step < StepCount; ++step) {
-        state.counters[std::string(names[step]) + "_ms"] =
-            benchmark::Counter(at[step] * 1000, benchmark::Counter::kAvgIterations);
-        state.counters[std::string(names[step]) + "_rss_mb"] =
-            benchmark::Counter(rss[step], benchmark::Counter::kAvgIterations);
+        for (const bool serial : {false, true}) {
+            const std::string prefix = serial ? "serial_" : "";
+            state.counters[prefix + names[step] + "_ms"] = Median(at[serial][step]);
+            state.counters[prefix + names[step] + "_rss_mb"] = Median(rss[serial][step]);
+        }
+    }
+    for (const bool serial : {false, true}) {
+        const std::string prefix = serial ? "serial_" : "";
+        state.counters[prefix + "main_thread_cpu_ms"] = Median(mainCpu[serial]);
+        state.counters[prefix + "process_cpu_ms"] = Median(processCpu[serial]);
     }
     std::remove("/tmp/orinthal-startup-bench.png");
 }
@@ -180,8 +238,8 @@ void StartUp(benchmark::State& state, bool headless)
 void HeadlessToFirstFrame(benchmark::State& state) { StartUp(state, true); }
 void WindowToFirstFrame(benchmark::State& state) { StartUp(state, false); }
 
-BENCHMARK(HeadlessToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(WindowToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadlessToFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowToFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,9 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #include "gl/gl_api.h"
 #include "render/glyph_extrusion.h"
@@ -184,18 +190,9 @@ void TidyContours(GlyphContours& contours)
     std::erase_if(contours, [](const std::vector<GlyphPoint>& contour) { return contour.size() < 3; });
 }
 
-// Compiles one code's list and fills its metrics; a code the face has no
-// glyph for keeps an empty list and zero metrics.
-void BuildGlyph(FT_Face face, int code)
+// The solid and metrics of one glyph of face, in the face's em units.
+void PrepareGlyph(FT_Face face, FT_UInt glyphIndex, PreparedGlyph& glyph)
 {
-    const unsigned int character = Windows1252ToUnicode(static_cast<unsigned char>(code));
-    if (character == 0) {
-        return;
-    }
-    const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
-    if (glyphIndex == 0) {
-        return;
-    }
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
         return;
     }
@@ -221,25 +218,139 @@ void BuildGlyph(FT_Face face, int code)
     }
     TidyContours(walk.Contours);
 
-    GlyphMesh mesh;
-    if (!TessellateGlyph(walk.Contours, mesh)) {
-        mesh = GlyphMesh{};
+    if (!TessellateGlyph(walk.Contours, glyph.Mesh)) {
+        glyph.Mesh = GlyphMesh{};
     }
     const float advance = static_cast<float>(slot->metrics.horiAdvance * scale);
-
-    glNewList(FontListBase + code, GL_COMPILE);
-    EmitExtrudedGlyph(mesh, ExtrusionDepth);
-    glTranslatef(advance, 0, 0);
-    glEndList();
-
-    OutlineGlyphMetrics& metrics = GlyphMetrics[code];
-    metrics.gmfBlackBoxX = static_cast<float>(slot->metrics.width * scale);
-    metrics.gmfBlackBoxY = static_cast<float>(slot->metrics.height * scale);
-    metrics.gmfptGlyphOriginX = static_cast<float>(slot->metrics.horiBearingX * scale);
-    metrics.gmfptGlyphOriginY = static_cast<float>(slot->metrics.horiBearingY * scale);
-    metrics.gmfCellIncX = advance;
-    metrics.gmfCellIncY = 0;
+    glyph.Present = true;
+    glyph.Metrics.gmfBlackBoxX = static_cast<float>(slot->metrics.width * scale);
+    glyph.Metrics.gmfBlackBoxY = static_cast<float>(slot->metrics.height * scale);
+    glyph.Metrics.gmfptGlyphOriginX = static_cast<float>(slot->metrics.horiBearingX * scale);
+    glyph.Metrics.gmfptGlyphOriginY = static_cast<float>(slot->metrics.horiBearingY * scale);
+    glyph.Metrics.gmfCellIncX = advance;
+    glyph.Metrics.gmfCellIncY = 0;
 }
+
+bool UsableFace(FT_Face face)
+{
+    return FT_IS_SCALABLE(face) && face->units_per_EM > 0 && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+}
+
+// Faces that fill in characters the text's face lacks, opened once each.
+struct FallbackFaces {
+    FT_Library Library = nullptr;
+    std::string Family;  // the text face's family, which fontconfig ranks by
+    std::vector<std::pair<std::string, FT_Face>> Open;  // "file:index"
+
+    ~FallbackFaces()
+    {
+        for (auto& entry : Open) {
+            if (entry.second != nullptr) {
+                FT_Done_Face(entry.second);
+            }
+        }
+    }
+
+    FT_Face Opened(const char* file, int index)
+    {
+        const std::string key = std::string(file) + ":" + std::to_string(index);
+        for (auto& entry : Open) {
+            if (entry.first == key) {
+                return entry.second;
+            }
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Face(Library, file, index, &face) != 0) {
+            face = nullptr;
+        } else if (!UsableFace(face)) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        Open.emplace_back(key, face);
+        return face;
+    }
+
+    // The first bold outline face in fontconfig's order for the text's
+    // family that has a glyph for character; null when none has.
+    FT_Face For(unsigned int character, FT_UInt* glyphIndex)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        FT_Face found = nullptr;
+        if (pattern != nullptr && wanted != nullptr && FcCharSetAddChar(wanted, character)) {
+            if (!Family.empty()) {
+                FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+            }
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+            for (int i = 0; sorted != nullptr && i < sorted->nfont && found == nullptr; ++i) {
+                FcPattern* candidate = sorted->fonts[i];
+                FcCharSet* covers = nullptr;
+                FcBool outline = FcFalse;
+                FcChar8* file = nullptr;
+                int index = 0;
+                if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &covers) != FcResultMatch ||
+                    !FcCharSetHasChar(covers, character) ||
+                    FcPatternGetBool(candidate, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline ||
+                    FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch) {
+                    continue;
+                }
+                FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+                FT_Face face = Opened(reinterpret_cast<const char*>(file), index);
+                if (face != nullptr) {
+                    *glyphIndex = FT_Get_Char_Index(face, character);
+                    if (*glyphIndex != 0) {
+                        found = face;
+                    }
+                }
+            }
+            if (sorted != nullptr) {
+                FcFontSetDestroy(sorted);
+            }
+        }
+        if (wanted != nullptr) {
+            FcCharSetDestroy(wanted);
+        }
+        if (pattern != nullptr) {
+            FcPatternDestroy(pattern);
+        }
+        return found;
+    }
+};
+
+// Whether a code stands for a character the text can show (the printable
+// ASCII range and the assigned upper half), so a face lacking it is worth a
+// fallback.
+bool Printable(unsigned char code, unsigned int character)
+{
+    return character != 0 && code >= 32 && code != 127;
+}
+
+// Compiles one code's list from its prepared glyph and fills its metrics; a
+// code without a glyph keeps an empty list and zero metrics.
+void EmitGlyph(const PreparedGlyph& glyph, int code)
+{
+    if (!glyph.Present) {
+        return;
+    }
+    glNewList(FontListBase + code, GL_COMPILE);
+    EmitExtrudedGlyph(glyph.Mesh, ExtrusionDepth);
+    glTranslatef(glyph.Metrics.gmfCellIncX, 0, 0);
+    glEndList();
+    GlyphMetrics[code] = glyph.Metrics;
+}
+
+// The font built ahead on another thread, handed over when the context is made.
+std::mutex AheadLock;
+std::condition_variable AheadReady;
+bool AheadExpected = false;
+bool AheadDone = false;
+std::unique_ptr<PreparedOutlineFont> AheadFont;
 
 }  // namespace
 
@@ -268,9 +379,10 @@ std::string FindOutlineFontFile(int* faceIndex)
     return file;
 }
 
-bool BuildOutlineFontFromFile(const char* path, int faceIndex)
+bool PrepareOutlineFontFromFile(const char* path, int faceIndex, PreparedOutlineFont& font)
 {
-    if (FontListBase == 0 || path == nullptr) {
+    font = PreparedOutlineFont{};
+    if (path == nullptr) {
         return false;
     }
     FT_Library library = nullptr;
@@ -278,27 +390,121 @@ bool BuildOutlineFontFromFile(const char* path, int faceIndex)
         return false;
     }
     FT_Face face = nullptr;
-    bool built = false;
     if (FT_New_Face(library, path, faceIndex, &face) == 0) {
-        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0 &&
-            FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-            for (int code = 0; code < BuiltGlyphs; ++code) {
-                BuildGlyph(face, code);
+        if (UsableFace(face)) {
+            FallbackFaces fallbacks;
+            fallbacks.Library = library;
+            if (face->family_name != nullptr) {
+                fallbacks.Family = face->family_name;
             }
-            built = true;
+            for (int code = 0; code < BuiltGlyphs; ++code) {
+                const unsigned char byte = static_cast<unsigned char>(code);
+                const unsigned int character = Windows1252ToUnicode(byte);
+                if (character == 0) {
+                    continue;
+                }
+                FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
+                FT_Face source = face;
+                if (glyphIndex == 0 && Printable(byte, character)) {
+                    source = fallbacks.For(character, &glyphIndex);
+                }
+                if (source != nullptr && glyphIndex != 0) {
+                    PrepareGlyph(source, glyphIndex, font.Glyphs[code]);
+                }
+            }
+            font.Readable = true;
         }
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
-    return built;
+    return font.Readable;
+}
+
+void PrepareOutlineFont(PreparedOutlineFont& font)
+{
+    int faceIndex = 0;
+    const std::string file = FindOutlineFontFile(&faceIndex);
+    font = PreparedOutlineFont{};
+    if (!file.empty()) {
+        PrepareOutlineFontFromFile(file.c_str(), faceIndex, font);
+    }
+}
+
+bool EmitPreparedOutlineFont(const PreparedOutlineFont& font)
+{
+    if (FontListBase == 0 || !font.Readable) {
+        return false;
+    }
+    for (int code = 0; code < BuiltGlyphs; ++code) {
+        EmitGlyph(font.Glyphs[code], code);
+    }
+    return true;
+}
+
+bool BuildOutlineFontFromFile(const char* path, int faceIndex)
+{
+    if (FontListBase == 0 || path == nullptr) {
+        return false;
+    }
+    auto font = std::make_unique<PreparedOutlineFont>();
+    PrepareOutlineFontFromFile(path, faceIndex, *font);
+    return EmitPreparedOutlineFont(*font);
+}
+
+void ExpectPreparedOutlineFont()
+{
+    std::lock_guard<std::mutex> guard(AheadLock);
+    AheadExpected = true;
+    AheadDone = false;
+    AheadFont.reset();
+}
+
+void PrepareExpectedOutlineFont()
+{
+    std::unique_ptr<PreparedOutlineFont> font(new (std::nothrow) PreparedOutlineFont);
+    if (font != nullptr) {
+        // Short of memory here, nothing is handed over: the context's thread
+        // reads the face itself, and meets the shortage where it can say so.
+        try {
+            PrepareOutlineFont(*font);
+        } catch (const std::bad_alloc&) {
+            font.reset();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(AheadLock);
+        AheadFont = std::move(font);
+        AheadDone = true;
+    }
+    AheadReady.notify_all();
+}
+
+void DropPreparedOutlineFont()
+{
+    std::lock_guard<std::mutex> guard(AheadLock);
+    AheadExpected = false;
+    AheadFont.reset();
 }
 
 void BuildOutlineFont(FrameSurface*)
 {
     FontListBase = glGenLists(FontListCount);
-    int faceIndex = 0;
-    const std::string file = FindOutlineFontFile(&faceIndex);
-    if (!file.empty()) {
-        BuildOutlineFontFromFile(file.c_str(), faceIndex);
+    std::unique_ptr<PreparedOutlineFont> font;
+    {
+        std::unique_lock<std::mutex> guard(AheadLock);
+        if (AheadExpected) {
+            AheadReady.wait(guard, [] { return AheadDone; });
+            AheadExpected = false;
+            font = std::move(AheadFont);
+        }
     }
+    if (font == nullptr) {
+        if (FontListBase == 0) {
+            return;  // no context: no lists to fill
+        }
+        // Nobody prepared it (or could not): read the face here.
+        font = std::make_unique<PreparedOutlineFont>();
+        PrepareOutlineFont(*font);
+    }
+    EmitPreparedOutlineFont(*font);
 }

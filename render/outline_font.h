@@ -25,3 +25,12 @@ void BuildOutlineFont(FrameSurface* surface);
 // Draws text centred on the current origin, lit, in the cycling colour.
 void PrintFlyingText(const char* text);
 void DeleteOutlineFont();
+
+// The font's work that needs no GL context, done ahead on another thread
+// while the context is being made. Expect is called before that thread
+// starts; BuildOutlineFont then waits for the result and compiles the same
+// lists from it. Drop gives up a result nobody took. Where the platform's
+// outlines come with the context (WGL), these do nothing.
+void ExpectPreparedOutlineFont();
+void PrepareExpectedOutlineFont();
+void DropPreparedOutlineFont();

@@ -6,6 +6,7 @@
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
 #include "render/outline_font.h"
+#include "render/startup_preparation.h"
 
 SceneStateRecord StartSceneState()
 {
@@ -23,7 +24,16 @@ namespace {
 constexpr const char* PictureType = "IMAGES";
 constexpr int StarSpriteId = 119;
 constexpr int FirstBackgroundId = 120;
-constexpr int LastBackgroundId = 130;
+
+// The twelve pictures in the order they are loaded: the star sprite, then
+// the backgrounds by resource id.
+constexpr ScenePicture LoadOrder[1 + BackgroundCount] = {
+    { StarSpriteId, PictureType, KeyablePicture },
+    { 120, PictureType, PlainPicture }, { 121, PictureType, PlainPicture }, { 122, PictureType, PlainPicture },
+    { 123, PictureType, PlainPicture }, { 124, PictureType, PlainPicture }, { 125, PictureType, PlainPicture },
+    { 126, PictureType, PlainPicture }, { 127, PictureType, PlainPicture }, { 128, PictureType, PlainPicture },
+    { 129, PictureType, PlainPicture }, { 130, PictureType, PlainPicture },
+};
 
 bool seedFixed = false;
 unsigned int fixedSeed = 0;
@@ -42,6 +52,11 @@ int SlotForBackgroundId(int id)
 }
 
 }  // namespace
+
+std::span<const ScenePicture> ScenePictures()
+{
+    return LoadOrder;
+}
 
 int BackgroundResourceId(int slot)
 {
@@ -98,11 +113,13 @@ void InitScene(int width, int height)
     SeedRandom(seedFixed ? fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
 
     GlobalTextureLoader.SetMipmapping(1);
-    GlobalTextureLoader.LoadTextureResource(StarSpriteId, PictureType, SceneState.StarTexture, KeyablePicture);
-    for (int id = FirstBackgroundId; id <= LastBackgroundId; ++id) {
-        GlobalTextureLoader.LoadTextureResource(
-            id, PictureType, SceneState.BackgroundTextures[SlotForBackgroundId(id)], PlainPicture);
+    for (const ScenePicture& picture : LoadOrder) {
+        TextureInfo& info = picture.Id == StarSpriteId ? SceneState.StarTexture
+                                                       : SceneState.BackgroundTextures[SlotForBackgroundId(picture.Id)];
+        GlobalTextureLoader.LoadTextureResource(picture.Id, picture.Type, info, picture.Kind);
     }
+    // Every picture prepared ahead has been taken: the second thread is done.
+    FinishSetUpPreparation();
 
     AllocateGalaxies();
 

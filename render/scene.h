@@ -1,5 +1,7 @@
 #pragma once
 // The renderer's process-wide state and its entry points.
+#include <span>
+
 #include "gl/frame_surface.h"
 #include "texture/texture_loader.h"
 
@@ -25,6 +27,15 @@ extern SceneStateRecord SceneState;
 // The record as it stands before the first set-up: all zero but the flight
 // phases 1000, 3000 and 7000.
 SceneStateRecord StartSceneState();
+
+// A picture InitScene loads.
+struct ScenePicture {
+    int Id;
+    const char* Type;
+    int32_t Kind;
+};
+// The twelve, in the order InitScene loads them.
+std::span<const ScenePicture> ScenePictures();
 
 // Resource id of the picture shown in each background slot.
 int BackgroundResourceId(int slot);

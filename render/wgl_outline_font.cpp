@@ -33,3 +33,9 @@ void BuildOutlineFont(FrameSurface* surface)
                                                  from.gmfCellIncX,          from.gmfCellIncY};
     }
 }
+
+// wglUseFontOutlinesA reads the outlines through the window's device context
+// while it compiles the lists: nothing of it can be done ahead.
+void ExpectPreparedOutlineFont() {}
+void PrepareExpectedOutlineFont() {}
+void DropPreparedOutlineFont() {}

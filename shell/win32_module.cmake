@@ -12,6 +12,7 @@ add_library(orinthal_win32_saver STATIC
   win32_saver.cpp
   win32_config_dialog.cpp
   win32_credits_box.cpp
+  win32_lifecycle_trace.cpp
   wgl_context.cpp)
 target_include_directories(orinthal_win32_saver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orinthal_win32_saver PUBLIC

@@ -4,7 +4,9 @@
 
 #include "gl/frame_surface.h"
 #include "render/scene.h"
+#include "render/startup_preparation.h"
 #include "settings/settings_store.h"
+#include "shell/lifecycle_trace.h"
 #include "shell/win32_gl_context.h"
 #include "shell/win32_saver_library.h"
 
@@ -34,20 +36,29 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     switch (message) {
     case WM_CREATE: {
+        // The pictures are decoded on a second thread while the context is made.
+        StartSetUpPreparation();
+        OpenLifecycleTrace();
         RECT client = {};
         GetClientRect(window, &client);
         SaverWindow.ClientWidth = client.right;
         SaverWindow.ClientHeight = client.bottom;
+        TraceStep("create %dx%d", SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         LoadSettings();
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
+        TraceStep("create-gl-context");
         InitScene(SaverWindow.ClientWidth, SaverWindow.ClientHeight);
+        TraceStep("init-scene");
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
         return 0;
     }
-    case WM_TIMER:
+    case WM_TIMER: {
         // Any timer draws: the saver runs only the one.
         RenderFrame(WindowSurface());
+        static long ticks = 0;
+        TraceStep("tick %ld", ++ticks);
         return 0;
+    }
     case WM_DESTROY:
         KillTimer(window, FrameTimer);
         ShutdownScene();

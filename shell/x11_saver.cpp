@@ -2,6 +2,7 @@
 // saver window's lifecycle and its 50 ms frame tick, and closing on input.
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "gl/linux_surface.h"
 #include "render/linux_fps_surface.h"
 #include "render/scene.h"
+#include "render/startup_preparation.h"
 #include "resources/credits.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
@@ -461,6 +463,17 @@ static int RunProgram(int argc, char** argv)
 
     RestartWithHugePageHeap(argv);
     FixSceneSeed(options.seed ? *options.seed : TimeAndProcessSeed());
+    // The pictures and the font's glyphs on the second core while this one
+    // loads the GL driver. That thread starts with every signal blocked, so
+    // they all reach this one (and its reads are never interrupted).
+    {
+        sigset_t all;
+        sigset_t previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous);
+        StartSetUpPreparation();
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
     OpenLifecycleTrace();
     if (options.mode == SaverMode::Snapshot) {
         // No loop to wake: a signal ends a snapshot the default way.

@@ -447,7 +447,7 @@ void PictureSize(const DecodedPicture* picture, int& width, int& height)
 
 unsigned char* RenderPicture(DecodedPicture* picture, int width, int height)
 {
-    if (picture == nullptr || width <= 0 || height <= 0) {
+    if (picture == nullptr || picture->pixels.data == nullptr || width <= 0 || height <= 0) {
         return nullptr;
     }
     ReleaseImage(picture->rendered);
@@ -482,3 +482,14 @@ void ClosePicture(DecodedPicture* picture)
 {
     DestroyPicture(picture);
 }
+
+void ReleasePictureSource(DecodedPicture* picture)
+{
+    if (picture != nullptr) {
+        ReleaseImage(picture->pixels);
+    }
+}
+
+// libjpeg and giflib keep no state between pictures: any thread may decode.
+void BeginDecoderThread() {}
+void EndDecoderThread() {}

@@ -15,3 +15,12 @@ void PictureSize(const DecodedPicture* picture, int& width, int& height);
 // nullptr when the image cannot be made. Valid until ClosePicture.
 unsigned char* RenderPicture(DecodedPicture* picture, int width, int height);
 void ClosePicture(DecodedPicture* picture);
+// Frees what the picture holds besides its last rendered image, which stays
+// valid until ClosePicture; it cannot be rendered again. Called on the thread
+// that opened it.
+void ReleasePictureSource(DecodedPicture* picture);
+
+// A thread other than the program's first one brackets its decoding with
+// these (the Windows decoder is a COM object: its apartment).
+void BeginDecoderThread();
+void EndDecoderThread();

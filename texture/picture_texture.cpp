@@ -3,53 +3,16 @@
 
 #include "gl/gl_api.h"
 #include "texture/picture_decoder.h"
+#include "texture/picture_pixels.h"
+#include "texture/prepared_pictures.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_loader.h"
 
 namespace {
 
-// Renders the picture at its texture size, converts the rendered blue, green,
-// red, unused pixels in place to red, green, blue, alpha and uploads them.
-// Releases the picture whatever happens.
-int UploadPicture(TextureLoader& loader, DecodedPicture* picture, bool applyKey, TextureInfo& info)
+// Fills info from the converted pixels and uploads them to a new texture.
+void UploadConverted(TextureLoader& loader, unsigned char* pixels, int width, int height, TextureInfo& info)
 {
-    int pictureWidth = 0;
-    int pictureHeight = 0;
-    PictureSize(picture, pictureWidth, pictureHeight);
-    int width = 0;
-    int height = 0;
-    loader.FitTextureSize(pictureWidth, pictureHeight, width, height);
-
-    unsigned char* pixels = RenderPicture(picture, width, height);
-    if (pixels == nullptr) {
-        ClosePicture(picture);
-        return 0;
-    }
-
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    unsigned char* pixel = pixels;
-    if (applyKey) {
-        const unsigned char keyRed = loader.keyRed;
-        const unsigned char keyGreen = loader.keyGreen;
-        const unsigned char keyBlue = loader.keyBlue;
-        for (size_t i = 0; i < count; ++i, pixel += 4) {
-            const unsigned char blue = pixel[0];
-            const unsigned char green = pixel[1];
-            const unsigned char red = pixel[2];
-            const bool keyed = red == keyRed && green == keyGreen && blue == keyBlue;
-            pixel[0] = red;
-            pixel[2] = blue;
-            pixel[3] = keyed ? 0 : 255;
-        }
-    } else {
-        for (size_t i = 0; i < count; ++i, pixel += 4) {
-            const unsigned char blue = pixel[0];
-            pixel[0] = pixel[2];
-            pixel[2] = blue;
-            pixel[3] = 255;
-        }
-    }
-
     info.width = width;
     info.height = height;
     info.bitsPerPixel = 32;
@@ -58,15 +21,60 @@ int UploadPicture(TextureLoader& loader, DecodedPicture* picture, bool applyKey,
     glGenTextures(1, &name);
     info.glName = name;
     loader.UploadTexture(info, pixels);
+}
 
+// Renders the picture at width x height, converts the rendered blue, green,
+// red, unused pixels in place to red, green, blue, alpha and uploads them.
+// Releases the picture whatever happens.
+int RenderAndUpload(TextureLoader& loader, DecodedPicture* picture, int width, int height, const PictureKey& key,
+                    TextureInfo& info)
+{
+    unsigned char* pixels = RenderPicture(picture, width, height);
+    if (pixels == nullptr) {
+        ClosePicture(picture);
+        return 0;
+    }
+    ConvertRenderedPixels(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), key);
+    UploadConverted(loader, pixels, width, height, info);
     ClosePicture(picture);
     return 1;
 }
 
-}  // namespace
-
-int TextureLoader::LoadPictureResource(int id, const char* type, TextureInfo& info)
+// The picture at its texture size, uploaded.
+int UploadPicture(TextureLoader& loader, DecodedPicture* picture, const PictureKey& key, TextureInfo& info)
 {
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    PictureSize(picture, pictureWidth, pictureHeight);
+    int width = 0;
+    int height = 0;
+    loader.FitTextureSize(pictureWidth, pictureHeight, width, height);
+    return RenderAndUpload(loader, picture, width, height, key, info);
+}
+
+PictureKey KeyFor(const TextureLoader& loader, bool apply)
+{
+    return PictureKey{ apply, loader.keyRed, loader.keyGreen, loader.keyBlue };
+}
+
+// A picture decoded ahead: the same outcome and GL calls as decoding it here.
+// The size is fitted here all the same (it reads the context's largest
+// texture size); pixels prepared for another size or key are made anew.
+int UploadPreparedPicture(TextureLoader& loader, PreparedPicture* prepared, int id, const char* type,
+                          const PictureKey& key, TextureInfo& info)
+{
+    using Outcome = PreparedPicture::Outcome;
+    if (prepared->outcome == Outcome::NoResource || prepared->outcome == Outcome::NotAPicture) {
+        return 0;
+    }
+    int width = 0;
+    int height = 0;
+    loader.FitTextureSize(prepared->pictureWidth, prepared->pictureHeight, width, height);
+    if (prepared->outcome == Outcome::Rendered && width == prepared->width && height == prepared->height &&
+        SameKey(key, prepared->key)) {
+        UploadConverted(loader, prepared->pixels, width, height, info);
+        return 1;
+    }
     const unsigned char* bytes = nullptr;
     size_t size = 0;
     if (!FindResourceBytes(id, type, &bytes, &size)) {
@@ -76,9 +84,30 @@ int TextureLoader::LoadPictureResource(int id, const char* type, TextureInfo& in
     if (picture == nullptr) {
         return 0;
     }
+    return RenderAndUpload(loader, picture, width, height, key, info);
+}
+
+}  // namespace
+
+int TextureLoader::LoadPictureResource(int id, const char* type, TextureInfo& info)
+{
     // A plain picture never takes the key, so black in a photograph stays opaque.
-    const bool applyKey = colourKeyOn == 1 && info.kind != PlainPicture;
-    return UploadPicture(*this, picture, applyKey, info);
+    const PictureKey key = KeyFor(*this, colourKeyOn == 1 && info.kind != PlainPicture);
+    if (PreparedPicture* prepared = TakePreparedPicture(id, type)) {
+        const int result = UploadPreparedPicture(*this, prepared, id, type, key, info);
+        ReleasePreparedPicture(prepared);
+        return result;
+    }
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    if (!FindResourceBytes(id, type, &bytes, &size)) {
+        return 0;
+    }
+    DecodedPicture* picture = OpenPictureBytes(bytes, size);
+    if (picture == nullptr) {
+        return 0;
+    }
+    return UploadPicture(*this, picture, key, info);
 }
 
 int TextureLoader::LoadPictureFile(const char* path, TextureInfo& info)
@@ -88,5 +117,5 @@ int TextureLoader::LoadPictureFile(const char* path, TextureInfo& info)
         return 0;
     }
     // Files carry no kind of their own here: the key follows the option alone.
-    return UploadPicture(*this, picture, colourKeyOn == 1, info);
+    return UploadPicture(*this, picture, KeyFor(*this, colourKeyOn == 1), info);
 }

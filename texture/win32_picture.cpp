@@ -108,6 +108,8 @@ void PictureSize(const DecodedPicture* picture, int& width, int& height)
 unsigned char* RenderPicture(DecodedPicture* picture, int width, int height)
 {
     ReleaseTarget(picture);
+    if (picture->picture == nullptr)
+        return nullptr;
     // Four bytes a pixel must stay addressable as a DIB (signed 32-bit size).
     if (width <= 0 || height <= 0 ||
         static_cast<int64_t>(width) * height * 4 > static_cast<int64_t>(INT32_MAX))
@@ -144,6 +146,28 @@ void ClosePicture(DecodedPicture* picture)
         return;
     ReleaseTarget(picture);
     DeleteDC(picture->memoryDc);
-    picture->picture->Release();
+    if (picture->picture != nullptr)
+        picture->picture->Release();
     delete picture;
+}
+
+void ReleasePictureSource(DecodedPicture* picture)
+{
+    // The picture object belongs to the apartment of the thread that loaded
+    // it; the DIB section and memory DC are the process's and may be freed
+    // on any thread.
+    if (picture != nullptr && picture->picture != nullptr) {
+        picture->picture->Release();
+        picture->picture = nullptr;
+    }
+}
+
+void BeginDecoderThread()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
+
+void EndDecoderThread()
+{
+    CoUninitialize();
 }

@@ -118,6 +118,39 @@ TEST_F(OutlineFont, ListsMoveTheOriginByTheAdvance)
     glLoadIdentity();
 }
 
+int LitPixels(const std::vector<unsigned char>& pixels)
+{
+    int lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        lit += pixels[i] > 128;
+    }
+    return lit;
+}
+
+// Every character the code page assigns from 32 to 254 takes room; those the
+// hand-lettered face lacks (the florin, the daggers, the per mille sign) come
+// from a face that has them, and draw.
+TEST_F(OutlineFont, EveryAssignedCharacterAdvancesAndFallbacksDraw)
+{
+    for (int code = 32; code <= 254; ++code) {
+        if (code == 127 || Windows1252ToUnicode(static_cast<unsigned char>(code)) == 0) {
+            continue;
+        }
+        EXPECT_GT(GlyphMetrics[code].gmfCellIncX, 0) << "code " << code;
+    }
+    for (int code : { 0x83, 0x86, 0x87, 0x89, 0x80, int('A') }) {
+        SCOPED_TRACE(testing::Message() << "code " << int(code));
+        DrawGlyphFlat(static_cast<unsigned char>(code));
+        EXPECT_GT(LitPixels(ReadFrame()), 100);
+        glLoadIdentity();
+        glCallList(FontListBase + code);
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].gmfCellIncX);
+        glLoadIdentity();
+    }
+}
+
 // Runs of lit pixels along the frame's middle row.
 int LitRunsAcrossTheMiddle(const std::vector<unsigned char>& pixels, int width, int height)
 {

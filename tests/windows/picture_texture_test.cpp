@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "gl/gl_api.h"
+#include "texture/prepared_pictures.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_loader.h"
 #include "wgl_test_window.h"
@@ -185,6 +187,61 @@ TEST_F(PictureTexture, WhatIsNoPictureLeavesTheInfoAlone)
     const std::string tooLong(400, 'a');
     EXPECT_EQ(loader.LoadPictureFile(tooLong.c_str(), info), 0);
     EXPECT_EQ(info.glName, 77u);
+}
+
+}  // namespace
+
+namespace {
+
+// The OLE picture object decodes on a thread of its own (in its own COM
+// apartment) while this one holds the GL context: the textures come out as
+// they do when this thread decodes them, a picture that is none included.
+TEST_F(PictureTexture, PicturesPreparedOnAnotherThreadMatchTheirOwnLoads)
+{
+    const PictureRequest requests[] = {
+        {119, "IMAGES", KeyablePicture}, {120, "IMAGES", PlainPicture}, {2, "FIXTURE", PlainPicture},
+        {1, "FIXTURE", KeyablePicture},  {999, "IMAGES", PlainPicture}, {130, "IMAGES", PlainPicture},
+    };
+    const int count = static_cast<int>(sizeof requests / sizeof requests[0]);
+    struct Outcome {
+        int result;
+        TextureInfo info;
+        std::vector<uint8_t> pixels;
+    };
+    auto loadAll = [&](TextureLoader& loader) {
+        std::vector<Outcome> outcomes;
+        for (const PictureRequest& request : requests) {
+            Outcome outcome{0, TextureInfo{}, {}};
+            outcome.result = loader.LoadTextureResource(request.id, request.type, outcome.info, request.kind);
+            if (outcome.info.glName != 0) {
+                outcome.pixels = ReadRgba(outcome.info.glName);
+            }
+            outcomes.push_back(outcome);
+        }
+        return outcomes;
+    };
+
+    TextureLoader serialLoader = SaverLoader();
+    const std::vector<Outcome> serial = loadAll(serialLoader);
+
+    TextureLoader loader = SaverLoader();
+    ExpectPreparedPictures(requests, count, loader);
+    std::thread worker(PrepareExpectedPictures);
+    const std::vector<Outcome> prepared = loadAll(loader);
+    worker.join();
+    DropPreparedPictures();
+
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(requests[i].id);
+        EXPECT_EQ(prepared[i].result, serial[i].result);
+        EXPECT_EQ(prepared[i].info.width, serial[i].info.width);
+        EXPECT_EQ(prepared[i].info.height, serial[i].info.height);
+        EXPECT_EQ(prepared[i].info.glName != 0, serial[i].info.glName != 0);
+        EXPECT_TRUE(prepared[i].pixels == serial[i].pixels);
+    }
+    EXPECT_EQ(serial[2].result, 0);
+    EXPECT_EQ(serial[4].result, 0);
+    EXPECT_EQ(serial[1].info.width, 1024);
 }
 
 }  // namespace
