@@ -4,24 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-int TraceFd = -1;
-}
+#include "shell/trace_file.h"
 
 void OpenLifecycleTrace()
 {
     const char* path = std::getenv("ORINTHAL_TRACE");
-    if (TraceFd < 0 && path != nullptr && path[0] != '\0') {
-        TraceFd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (!TraceFileOpen() && path != nullptr && path[0] != '\0') {
+        OpenTraceFile(path);
     }
 }
 
 void TraceStep(const char* format, ...)
 {
-    if (TraceFd < 0) {
+    if (!TraceFileOpen()) {
         return;
     }
     char line[256];
@@ -37,5 +32,5 @@ void TraceStep(const char* format, ...)
     }
     line[length] = '\n';
     // One write per line, unbuffered, so a reader sees whole lines at once.
-    [[maybe_unused]] ssize_t wrote = write(TraceFd, line, static_cast<std::size_t>(length) + 1);
+    WriteTraceLine(line, static_cast<std::size_t>(length) + 1);
 }

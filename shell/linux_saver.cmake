@@ -16,6 +16,7 @@ add_library(orinthal_linux_shell STATIC
   glx_context.cpp
   snapshot.cpp
   lifecycle_trace.cpp
+  posix_trace_file.cpp
   posix_seed.cpp
   linux_program_start.cpp
   posix_resource_shortage.cpp)

@@ -12,7 +12,8 @@ add_library(orinthal_win32_saver STATIC
   win32_saver.cpp
   win32_config_dialog.cpp
   win32_credits_box.cpp
-  win32_lifecycle_trace.cpp
+  lifecycle_trace.cpp
+  win32_trace_file.cpp
   wgl_context.cpp)
 target_include_directories(orinthal_win32_saver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orinthal_win32_saver PUBLIC

@@ -52,6 +52,18 @@ int UploadPicture(TextureLoader& loader, DecodedPicture* picture, const PictureK
     return RenderAndUpload(loader, picture, width, height, key, info);
 }
 
+// The resource's picture, decoded; nullptr when there is no such resource or
+// its bytes are not a picture.
+DecodedPicture* OpenResourcePicture(int id, const char* type)
+{
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    if (!FindResourceBytes(id, type, &bytes, &size)) {
+        return nullptr;
+    }
+    return OpenPictureBytes(bytes, size);
+}
+
 PictureKey KeyFor(const TextureLoader& loader, bool apply)
 {
     return PictureKey{ apply, loader.keyRed, loader.keyGreen, loader.keyBlue };
@@ -75,12 +87,7 @@ int UploadPreparedPicture(TextureLoader& loader, PreparedPicture* prepared, int 
         UploadConverted(loader, prepared->pixels, width, height, info);
         return 1;
     }
-    const unsigned char* bytes = nullptr;
-    size_t size = 0;
-    if (!FindResourceBytes(id, type, &bytes, &size)) {
-        return 0;
-    }
-    DecodedPicture* picture = OpenPictureBytes(bytes, size);
+    DecodedPicture* picture = OpenResourcePicture(id, type);
     if (picture == nullptr) {
         return 0;
     }
@@ -98,12 +105,7 @@ int TextureLoader::LoadPictureResource(int id, const char* type, TextureInfo& in
         ReleasePreparedPicture(prepared);
         return result;
     }
-    const unsigned char* bytes = nullptr;
-    size_t size = 0;
-    if (!FindResourceBytes(id, type, &bytes, &size)) {
-        return 0;
-    }
-    DecodedPicture* picture = OpenPictureBytes(bytes, size);
+    DecodedPicture* picture = OpenResourcePicture(id, type);
     if (picture == nullptr) {
         return 0;
     }
