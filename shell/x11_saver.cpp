@@ -465,8 +465,11 @@ static int RunProgram(int argc, char** argv)
     FixSceneSeed(options.seed ? *options.seed : TimeAndProcessSeed());
     // The pictures and the font's glyphs on the second core while this one
     // loads the GL driver. That thread starts with every signal blocked, so
-    // they all reach this one (and its reads are never interrupted).
-    {
+    // they all reach this one (and its reads are never interrupted). A
+    // snapshot whose target will be refused does no work at all.
+    const bool refusedSnapshot =
+        options.mode == SaverMode::Snapshot && !SnapshotTargetProblem(options.snapshotPath).empty();
+    if (!refusedSnapshot) {
         sigset_t all;
         sigset_t previous;
         sigfillset(&all);
