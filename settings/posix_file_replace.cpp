@@ -70,6 +70,20 @@ std::string RandomSuffix()
     return suffix;
 }
 
+// Empty when the path names nothing or a regular file (links followed);
+// otherwise what it is, for an error message: "a directory", "a FIFO", ...
+std::string NonRegularFileKind(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return "a directory";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISCHR(info.st_mode)) return "a character device";
+    if (S_ISBLK(info.st_mode)) return "a block device";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
 }  // namespace
 
 bool ResolveFilePlace(const std::string& path, std::string* place, std::string* error)
@@ -95,16 +109,15 @@ bool ResolveFilePlace(const std::string& path, std::string* place, std::string* 
     return false;
 }
 
-std::string NonRegularFileKind(const std::string& path)
+
+std::string NonRegularTarget(const std::string& path, const std::string& place)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
-    if (S_ISDIR(info.st_mode)) return "a directory";
-    if (S_ISFIFO(info.st_mode)) return "a FIFO";
-    if (S_ISCHR(info.st_mode)) return "a character device";
-    if (S_ISBLK(info.st_mode)) return "a block device";
-    if (S_ISSOCK(info.st_mode)) return "a socket";
-    return "not a regular file";
+    for (const std::string& name : {path, place}) {
+        if (const std::string kind = NonRegularFileKind(name); !kind.empty()) {
+            return name + " is " + kind;
+        }
+    }
+    return {};
 }
 
 bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error)
@@ -114,12 +127,9 @@ bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement*
     if (!ResolveFilePlace(path, &place, error)) {
         return false;
     }
-    // The path as given too: a link under /proc names its file by magic.
-    for (const std::string& name : {path, place}) {
-        if (const std::string kind = NonRegularFileKind(name); !kind.empty()) {
-            *error = name + " is " + kind + ", not a regular file; it is left as it is";
-            return false;
-        }
+    if (const std::string problem = NonRegularTarget(path, place); !problem.empty()) {
+        *error = problem + ", not a regular file; it is left as it is";
+        return false;
     }
     const std::string stem = FolderOf(place) + "/" + TemporaryPrefix(place);
     for (int attempt = 0; attempt < 100; ++attempt) {

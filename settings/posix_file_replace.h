@@ -23,9 +23,11 @@ struct FileReplacement {
 // False with a reason for a loop or an unreadable link.
 bool ResolveFilePlace(const std::string& path, std::string* place, std::string* error);
 
-// Empty when the path names nothing or a regular file (links followed);
-// otherwise what it is, for an error message: "a directory", "a FIFO", ...
-std::string NonRegularFileKind(const std::string& path);
+// Why path cannot be replaced, for an error message: "NAME is a FIFO" and the
+// like, where NAME is path itself or place, the file its links lead to (a
+// link under /proc names its file by magic, so both are looked at). Empty
+// when both name nothing or a regular file.
+std::string NonRegularTarget(const std::string& path, const std::string& place);
 
 // Creates the temporary file with mode (the umask applies). Refuses a target
 // that exists and is not a regular file. False with a reason.

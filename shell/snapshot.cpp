@@ -116,11 +116,6 @@ bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>
     return true;
 }
 
-bool WritePngToStandardOutput(int width, int height, const std::vector<unsigned char>& rgb, std::string* error)
-{
-    return WritePng(stdout, width, height, rgb, error);
-}
-
 bool ReplaceWithPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
                     std::string* error)
 {
@@ -199,10 +194,8 @@ std::string SnapshotTargetProblem(const std::string& path)
     if (!ResolveFilePlace(path, &place, &error)) {
         return error;
     }
-    for (const std::string& name : {path, place}) {
-        if (const std::string kind = NonRegularFileKind(name); !kind.empty()) {
-            return "is " + kind + ", not a regular file (give a file name, or - for standard output)";
-        }
+    if (const std::string problem = NonRegularTarget(path, place); !problem.empty()) {
+        return problem + ", not a regular file (give a file name, or - for standard output)";
     }
     return {};
 }
@@ -215,7 +208,7 @@ bool WritePngFile(const std::string& path, int width, int height, const std::vec
         return false;
     }
     if (path == StandardOutputPath) {
-        return WritePngToStandardOutput(width, height, rgb, error);
+        return WritePng(stdout, width, height, rgb, error);
     }
     return ReplaceWithPng(path, width, height, rgb, error);
 }
@@ -227,7 +220,7 @@ int RunSnapshot(const SaverOptions& options)
 
     // A target we would refuse at the end is refused before any work.
     if (const std::string problem = SnapshotTargetProblem(options.snapshotPath); !problem.empty()) {
-        std::fprintf(stderr, "orinthal: %s: %s\n", options.snapshotPath.c_str(), problem.c_str());
+        std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
         return 1;
     }
 

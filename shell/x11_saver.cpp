@@ -2,7 +2,6 @@
 // saver window's lifecycle and its 50 ms frame tick, and closing on input.
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -28,9 +28,9 @@
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
 #include "shell/lifecycle_trace.h"
-#include "shell/posix_seed.h"
 #include "shell/linux_program_start.h"
 #include "shell/posix_resource_shortage.h"
+#include "shell/posix_seed.h"
 #include "shell/snapshot.h"
 
 namespace {
