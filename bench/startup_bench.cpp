@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "startup_steps.h"
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The steps of start-up, as the trace names them.
-constexpr const char* Steps[] = {"create", "create-gl-context", "init-scene", "tick 1"};
-constexpr int StepCount = 4;
+constexpr int StepCount = static_cast<int>(std::size(StartupSteps));
 
 struct StartTimes {
-    double at[StepCount] = {-1, -1, -1, -1};    // seconds from the spawn
-    double rssMb[StepCount] = {0, 0, 0, 0};
+    StartTimes() { std::fill(std::begin(at), std::end(at), -1.0); }
+    double at[StepCount];  // seconds from the spawn
+    double rssMb[StepCount] = {};
     double firstFrame = -1;
     double mainCpuMs = 0;     // CPU of the program's first thread, read as the first frame arrives
     double processCpuMs = 0;  // CPU of all its threads (the driver's included) at that moment
@@ -138,13 +140,13 @@ bool TimeOneStart(const std::vector<std::string>& arguments, bool serial, StartT
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             for (int step = 0; step < StepCount; ++step) {
-                const std::string name = Steps[step];
+                const std::string name = StartupSteps[step].traceLine;
                 if (line == name || (step == 0 && line.rfind("create ", 0) == 0)) {
                     times->at[step] = now;
                     times->rssMb[step] = ResidentMb(child);
                 }
             }
-            if (line == "tick 1") {
+            if (line == StartupSteps[StepCount - 1].traceLine) {
                 times->firstFrame = now;
                 const std::string proc = "/proc/" + std::to_string(child);
                 times->mainCpuMs = StatCpuMs(proc + "/task/" + std::to_string(child) + "/stat");
@@ -219,12 +221,11 @@ void StartUp(benchmark::State& state, bool headless)
             }
         }
     }
-    const char* names[StepCount] = {"create", "gl_context", "init_scene", "first_frame"};
     for (int step = 0; step < StepCount; ++step) {
         for (const bool serial : {false, true}) {
             const std::string prefix = serial ? "serial_" : "";
-            state.counters[prefix + names[step] + "_ms"] = Median(at[serial][step]);
-            state.counters[prefix + names[step] + "_rss_mb"] = Median(rss[serial][step]);
+            state.counters[prefix + StartupSteps[step].counter + "_ms"] = Median(at[serial][step]);
+            state.counters[prefix + StartupSteps[step].counter + "_rss_mb"] = Median(rss[serial][step]);
         }
     }
     for (const bool serial : {false, true}) {

@@ -8,7 +8,7 @@ scenario=$2
 shift 2
 dialog=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$here/../support/xvfb.sh"
 
 work=$(mktemp -d)
 dialog_pid=

@@ -7,7 +7,8 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$here/../support/xvfb.sh"
+source "$here/../support/xscreensaver_resources.sh"
 user=orinthal-e2e
 
 fail() {
@@ -50,19 +51,7 @@ trap cleanup EXIT
 chmod 755 "$work"
 install -m 755 "$program" "$work/orinthal"
 mkdir -p "$work/home"
-cat >"$work/home/.xscreensaver" <<RESOURCES
-mode:		one
-selected:	0
-timeout:	0:30:00
-cycle:		0:00:00
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-dpmsEnabled:	False
-grabDesktopImages: False
-programs:	GL: $work/orinthal --root \\n\\
-RESOURCES
+write_xscreensaver_resources "$work/home/.xscreensaver" "GL: $work/orinthal --root \\n\\"
 : >"$work/trace"
 : >"$work/xscreensaver.log"
 chown -R "$user" "$work/home" "$work/trace" "$work/xscreensaver.log" 2>/dev/null || true

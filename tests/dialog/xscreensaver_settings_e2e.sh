@@ -28,7 +28,8 @@ if [[ -z ${ORINTHAL_PRIVATE_MOUNTS:-} ]]; then
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$here/../support/xvfb.sh"
+source "$here/../support/xscreensaver_resources.sh"
 
 work=$(mktemp -d)
 daemon_pid=
@@ -76,20 +77,7 @@ install -m 755 "$program" "$work/bin/orinthal"
 readme_line=$(grep -m 1 -E '^[[:space:]]+GL:[[:space:]]+orinthal --root[[:space:]]+\\n\\$' "$readme" | sed 's/^    //') ||
     fail "the README's xscreensaver section has no programs: line for orinthal"
 mkdir -p "$work/home/.config/orinthal"
-cat >"$work/home/.xscreensaver" <<RESOURCES
-mode:		one
-selected:	0
-timeout:	0:30:00
-cycle:		0:00:00
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-dpmsEnabled:	False
-grabDesktopImages: False
-programs:	\\
-$readme_line
-RESOURCES
+write_xscreensaver_resources "$work/home/.xscreensaver" "\\"$'\n'"$readme_line"
 # What "orinthal --configure" would have saved: background off, text on.
 printf '[Background]\nType=REG_DWORD\nLength=1\nData=0\n\n[TextOn]\nType=REG_DWORD\nLength=1\nData=1\n' \
     >"$work/home/.config/orinthal/settings"

@@ -7,16 +7,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "settings/dialog_controls.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -37,14 +36,6 @@ void OnStart(GMarkupParseContext*, const gchar* name, const gchar** names, const
     Element element{name, {}};
     for (int i = 0; names[i] != nullptr; ++i) element.attributes[names[i]] = values[i];
     static_cast<ParsedConfig*>(data)->elements.push_back(std::move(element));
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // The packaged files declare ISO-8859-1; the parser reads UTF-8.

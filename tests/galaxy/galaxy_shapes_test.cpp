@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -58,133 +60,149 @@ TEST_F(GalaxyShapes, ArmParametersAreTheExactDoubles)
     }
 }
 
-// The rules' arithmetic, product by product in the order they are written,
-// replayed from the stream: a reordered product changes the last bits.
-TEST_F(GalaxyShapes, StarsFollowTheFormulasToTheLastBit)
+bool SameStar(const StarRecord& s, const StarRecord& t)
 {
-    constexpr double TwoPi = 6.283185307179586;
-    const auto unit = [](int draw) { return draw * UnitRandomStep; };
-
-    const std::vector<int> d = DrawsAfterSeed(4242, 15);
-    StarRecord balls[3];
-    SeedRandom(4242);
-    FillBall(balls, 0, 3, 9.6, 3.2, 3.2, BlueScheme);
-    for (int i = 0; i < 3; ++i) {
-        const int* b = &d[5 * i];
-        const double phi = unit(b[0]) * TwoPi;
-        const double theta = unit(b[1]) * Pi;
-        const double r = unit(b[2]);
-        EXPECT_EQ(balls[i].X, 9.6 * r * std::sin(theta) * std::sin(phi)) << "ball star " << i;
-        EXPECT_EQ(balls[i].Y, 3.2 * r * std::cos(theta)) << "ball star " << i;
-        EXPECT_EQ(balls[i].Z, 3.2 * r * std::sin(theta) * std::cos(phi)) << "ball star " << i;
-        EXPECT_EQ(balls[i].Size, 1.0 + unit(b[4])) << "ball star " << i;
-    }
-
-    const ArmRow& row = ArmRows[7];  // the barred spiral's second arm: dx is -2.2
-    const std::vector<int> a = DrawsAfterSeed(4242, 21);
-    StarRecord arms[3];
-    SeedRandom(4242);
-    FillArm(arms, 0, 3, ArmOf(row), BlueScheme);
-    for (int i = 0; i < 3; ++i) {
-        const int* s = &a[7 * i];
-        const double theta = row.startAngle + unit(s[0]) * row.sweep;
-        const double h = row.endAngle - theta;
-        const double rho = 2 / std::exp(row.growthTimesStart) * std::exp(row.growth * theta);
-        EXPECT_EQ(arms[i].Z, (unit(s[2]) - 0.5) * h * row.spread) << "arm star " << i;
-        EXPECT_EQ(arms[i].X, (unit(s[3]) - 0.5) * h * row.spread + rho * std::cos(theta) + row.shiftX) << "arm star " << i;
-        EXPECT_EQ(arms[i].Y, (unit(s[4]) - 0.5) * h * row.spread + rho * std::sin(theta)) << "arm star " << i;
-        EXPECT_EQ(arms[i].Size, 1.0 + unit(s[6])) << "arm star " << i;
-    }
+    return s.X == t.X && s.Y == t.Y && s.Z == t.Z && s.Red == t.Red && s.Green == t.Green && s.Blue == t.Blue &&
+           s.Size == t.Size;
 }
 
-bool SameStars(const std::vector<StarRecord>& a, const std::vector<StarRecord>& b, std::string& where)
+std::string Describe(const StarRecord& s)
 {
-    for (size_t i = 0; i < a.size(); ++i) {
-        const StarRecord& s = a[i];
-        const StarRecord& t = b[i];
-        if (s.X != t.X || s.Y != t.Y || s.Z != t.Z || s.Red != t.Red || s.Green != t.Green ||
-            s.Blue != t.Blue || s.Size != t.Size) {
-            where = "star " + std::to_string(i);
-            return false;
+    char text[256];
+    std::snprintf(text, sizeof text, "{%.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g}", s.X, s.Y, s.Z, s.Red, s.Green,
+                  s.Blue, s.Size);
+    return text;
+}
+
+// FNV-1a over the bytes of every field of every star, in order.
+uint64_t StarsDigest(const std::vector<StarRecord>& stars)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (const StarRecord& s : stars) {
+        const double fields[7] = {s.X, s.Y, s.Z, s.Red, s.Green, s.Blue, s.Size};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(fields);
+        for (size_t i = 0; i < sizeof fields; ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
         }
     }
-    return true;
+    return hash;
 }
 
-// Each shape's sections over explicit index ranges, built from the same
-// seed, must give exactly what the generator gives.
-TEST_F(GalaxyShapes, SectionSplits)
+// The stars of each section alone, to the last bit: a reordered product in
+// a rule changes the last bits. Reference values recorded from a known-good
+// build.
+TEST_F(GalaxyShapes, SectionsGiveTheRecordedStars)
 {
-    using Fill = void (*)(StarRecord*);
+    const StarRecord balls[3] = {
+        {0.99292923984338988, -0.44603270772514353, -0.63894782188738286, 0.94999998807907104, 0.94999998807907104, 0.05000000074505806, 1.5493026520584734},
+        {-0.16110083084308863, 0.089904469956335248, -0.018546720894925175, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.032624286629841},
+        {0.065613482780777665, -0.021195485505501228, 0.10962070972143161, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.5257118442335278},
+    };
+    StarRecord ball[3];
+    SeedRandom(4242);
+    FillBall(ball, 0, 3, 9.6, 3.2, 3.2, BlueScheme);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(SameStar(ball[i], balls[i])) << "ball star " << i << ": " << Describe(ball[i]);
+    }
+
+    // The barred spiral's second arm: its dx is -2.2.
+    const StarRecord arms[3] = {
+        {-1.245842987839668, 3.8870747462923179, -0.27125289715697537, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.1793877986999115},
+        {-2.6434347403756004, -1.9468577098959912, -0.9036852838611954, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.0225836970122379},
+        {-4.2684703409098192, 4.1068608209786168, -0.46343223008438794, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.4408093508713034},
+    };
+    StarRecord armStars[3];
+    SeedRandom(4242);
+    FillArm(armStars, 0, 3, ArmOf(ArmRows[7]), BlueScheme);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(SameStar(armStars[i], arms[i])) << "arm star " << i << ": " << Describe(armStars[i]);
+    }
+}
+
+// Each shape from a fixed seed, against values recorded from a known-good
+// build: a few stars spelled out (the first ones and the first of each
+// section), every star through a digest, and the stream's next draw, which
+// shows the draws stayed in step.
+TEST_F(GalaxyShapes, ShapesGiveTheRecordedStars)
+{
+    struct Sample {
+        int index;
+        StarRecord star;
+    };
     struct Case {
         const char* name;
         GalaxyShape shape;
         int n;
-        Fill fill;
+        ColourScheme scheme;
+        uint32_t seed;
+        int nextDraw;
+        uint64_t digest;
+        std::vector<Sample> samples;
     };
     const Case cases[] = {
-        {"ellipsoid 1005", Ellipsoid, 1005, [](StarRecord* s) { FillBall(s, 0, 1005, 9.6, 3.2, 3.2, RedScheme); }},
-        {"sphere 1005", Sphere, 1005, [](StarRecord* s) { FillBall(s, 0, 1005, 4, 4, 4, RedScheme); }},
-        {"two-arm 1005", TightSpiral, 1005,
-         [](StarRecord* s) {
-             FillBall(s, 0, 400, 2, 2, 2, RedScheme);
-             FillArm(s, 400, 700, ArmOf(ArmRows[0]), RedScheme);
-             FillArm(s, 700, 1005, ArmOf(ArmRows[1]), RedScheme);
-         }},
-        {"two-arm 10", TightSpiral, 10,
-         [](StarRecord* s) {
-             FillBall(s, 0, 4, 2, 2, 2, RedScheme);
-             FillArm(s, 4, 7, ArmOf(ArmRows[0]), RedScheme);
-             FillArm(s, 7, 10, ArmOf(ArmRows[1]), RedScheme);
-         }},
-        {"two-arm 9", TightSpiral, 9, [](StarRecord* s) { FillArm(s, 0, 9, ArmOf(ArmRows[1]), RedScheme); }},
-        {"barred 1005", BarredSpiral, 1005,
-         [](StarRecord* s) {
-             FillBall(s, 0, 400, 2, 4, 2, RedScheme);
-             FillArm(s, 400, 700, ArmOf(ArmRows[6]), RedScheme);
-             FillArm(s, 700, 1005, ArmOf(ArmRows[7]), RedScheme);
-         }},
-        {"four-arm 1005", FourArmSpiral, 1005,
-         [](StarRecord* s) {
-             FillBall(s, 0, 332, 2, 2, 2, RedScheme);
-             FillArm(s, 332, 498, ArmOf(ArmRows[8]), RedScheme);
-             FillArm(s, 498, 664, ArmOf(ArmRows[9]), RedScheme);
-             FillArm(s, 664, 830, ArmOf(ArmRows[10]), RedScheme);
-             FillArm(s, 830, 1005, ArmOf(ArmRows[11]), RedScheme);
-         }},
-        {"four-arm 11", FourArmSpiral, 11, [](StarRecord* s) { FillArm(s, 0, 11, ArmOf(ArmRows[11]), RedScheme); }},
-        {"four-arm 12", FourArmSpiral, 12,
-         [](StarRecord* s) {
-             FillBall(s, 0, 4, 2, 2, 2, RedScheme);
-             FillArm(s, 4, 6, ArmOf(ArmRows[8]), RedScheme);
-             FillArm(s, 6, 8, ArmOf(ArmRows[9]), RedScheme);
-             FillArm(s, 8, 10, ArmOf(ArmRows[10]), RedScheme);
-             FillArm(s, 10, 12, ArmOf(ArmRows[11]), RedScheme);
-         }},
+        {"ellipsoid", Ellipsoid, 1005, RedScheme, 2024, 30658, 0x3c534fc577f0f700ull,
+         {{0, {0.28950554842700266, 0.21684619550971859, 0.029431141692578544, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {1, {-0.94527592660230253, -0.0067760767218409401, 0.46133097804383377, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.1829584643086031}},
+          {1004, {4.2458666680177276e-05, 0.032032014952379749, 0.00011584189830727188, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.6001464888454848}}}},
+        {"sphere", Sphere, 1005, RedScheme, 2024, 30658, 0x7d6ccfc57661ecf3ull,
+         {{0, {0.12062731184458443, 0.27105774438714825, 0.036788927115723173, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {1, {-0.39386496941762605, -0.0084700959023011752, 0.57666372255479226, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.1829584643086031}},
+          {1004, {1.7691111116740535e-05, 0.040040018690474688, 0.00014480237288408984, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.6001464888454848}}}},
+        {"tight spiral", TightSpiral, 1005, RedScheme, 2024, 32142, 0x3c13ca6539b0e035ull,
+         {{0, {0.060313655922292216, 0.13552887219357412, 0.018394463557861587, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {1, {-0.19693248470881303, -0.0042350479511505876, 0.28833186127739613, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.1829584643086031}},
+          {400, {1.0151149398511528, -2.4392017026512991, -0.54055066312449784, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.0840174565874203}},
+          {700, {0.070634218422498618, -1.5665244016951965, -0.014938815511087444, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.8608661152989288}},
+          {1004, {0.78909519334508349, -1.2742762302037085, -0.42363583387282949, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.838923306985687}}}},
+        {"medium spiral", MediumSpiral, 1005, BlueScheme, 77, 18549, 0x5b9124e7e5f11833ull,
+         {{0, {0.069604752147444021, 0.028521570380471113, 1.25040219072306, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.5079805902279733}},
+          {1, {-0.10852341875863267, -0.045926154051709377, -0.17767577142106006, 0.94999998807907104, 0.94999998807907104, 0.05000000074505806, 1.4871669667653431}},
+          {400, {-3.1940819439001702, 0.29845912184854573, -0.64858547975254743, 0.94999998807907104, 0.94999998807907104, 0.05000000074505806, 1.5036774803918576}},
+          {700, {2.2324309658033581, 3.0613046689889662, 0.54408305462727791, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.054017761772515}},
+          {1004, {0.91642626107890202, -1.4291041333239054, 0.93742934654674104, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.128971221045564}}}},
+        {"open spiral", OpenSpiral, 1005, BlueScheme, 77, 18549, 0x9865468a323376b6ull,
+         {{0, {0.069604752147444021, 0.028521570380471113, 1.25040219072306, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.5079805902279733}},
+          {1, {-0.10852341875863267, -0.045926154051709377, -0.17767577142106006, 0.94999998807907104, 0.94999998807907104, 0.05000000074505806, 1.4871669667653431}},
+          {400, {-2.3875241283851287, 2.9074406624122835, -0.64858547975254766, 0.94999998807907104, 0.94999998807907104, 0.05000000074505806, 1.5036774803918576}},
+          {700, {3.364209524944902, -1.2784371593724184, 0.54408305462727813, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.054017761772515}},
+          {1004, {0.75842320518914663, -1.4496957676292288, 0.93742934654674137, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.128971221045564}}}},
+        {"barred spiral", BarredSpiral, 1005, RedScheme, 2024, 32142, 0x7ce77ef86a80b022ull,
+         {{0, {0.060313655922292216, 0.27105774438714825, 0.018394463557861587, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {1, {-0.19693248470881303, -0.0084700959023011752, 0.28833186127739613, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.1829584643086031}},
+          {400, {-0.15630864274283818, -0.28765288979152426, -0.54055066312449773, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.0840174565874203}},
+          {700, {-2.4722208433611645, -1.6896797791455627, -0.014938815511087443, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.8608661152989288}},
+          {1004, {-2.004243690814945, -1.7158772021901452, -0.42363583387282938, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.838923306985687}}}},
+        {"four-arm spiral", FourArmSpiral, 1005, RedScheme, 2024, 31940, 0xdbfa21054eba8231ull,
+         {{0, {0.060313655922292216, 0.13552887219357412, 0.018394463557861587, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {1, {-0.19693248470881303, -0.0042350479511505876, 0.28833186127739613, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.1829584643086031}},
+          {332, {-2.3315733370926304, 0.90954198537193931, 0.7506659299989441, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.8565935239722893}},
+          {498, {-1.1764912196102317, -2.7917703141867194, -0.60419114648065031, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.4666585283974731}},
+          {664, {0.053765084314190387, 5.0801041785032375, -0.13431553483808004, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3111667226172674}},
+          {830, {-4.8124939733631154, 0.15353291657474974, -0.10112775248220095, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.2184514908291879}},
+          {1004, {-4.0021255962241291, -5.4065274475800971, -0.0114924722902212, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3479415265358439}}}},
+        {"two-arm 10", TightSpiral, 10, RedScheme, 2024, 5364, 0x1736c2faaa810850ull,
+         {{0, {0.060313655922292216, 0.13552887219357412, 0.018394463557861587, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {9, {2.0514651232279544, -0.59396483123136701, 0.35065234545754242, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.7329325235755486}}}},
+        {"two-arm 9", TightSpiral, 9, RedScheme, 2024, 23772, 0xb8dec06371575e40ull,
+         {{0, {1.7631696894990387, 1.7366116691320412, -0.6779607768724788, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.5038605914487135}},
+          {8, {5.7438627226096024, 0.58160242760953096, -0.01008699559723629, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.1637012848292489}}}},
+        {"four-arm 11", FourArmSpiral, 11, RedScheme, 2024, 31467, 0x5f97d150adf393b6ull,
+         {{0, {1.4785157601819157, 1.8579463704232471, -0.67796077687247891, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.5038605914487135}},
+          {10, {-3.2414402422198871, -6.391878418585784, -0.011469183147808176, 0.94999998807907104, 0.94999998807907104, 0.94999998807907104, 1.2986541337321085}}}},
+        {"four-arm 12", FourArmSpiral, 12, RedScheme, 2024, 9786, 0x0dc908f94e1663a1ull,
+         {{0, {0.060313655922292216, 0.13552887219357412, 0.018394463557861587, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.3765068514053773}},
+          {11, {-3.424182943310166, 2.5230759733090977, 0.10615090988565179, 0.94999998807907104, 0.05000000074505806, 0.05000000074505806, 1.9184240241706596}}}},
     };
     for (const Case& c : cases) {
-        std::vector<StarRecord> generated(c.n), expected(c.n);
-        SeedRandom(2024);
-        GenerateGalaxy(generated.data(), c.n, c.shape, RedScheme);
-        const int after = NextRandom();
-        SeedRandom(2024);
-        c.fill(expected.data());
-        EXPECT_EQ(NextRandom(), after) << c.name << ": the draws went out of step";
-        std::string where;
-        EXPECT_TRUE(SameStars(generated, expected, where)) << c.name << ": " << where;
-    }
-    // The other two-arm shapes use their own arms over the same ranges.
-    for (GalaxyShape shape : {MediumSpiral, OpenSpiral}) {
-        const ArmRow* arms = &ArmRows[2 * (shape - MediumSpiral) + 2];
-        std::vector<StarRecord> generated(1005), expected(1005);
-        SeedRandom(77);
-        GenerateGalaxy(generated.data(), 1005, shape, BlueScheme);
-        SeedRandom(77);
-        FillBall(expected.data(), 0, 400, 2, 2, 2, BlueScheme);
-        FillArm(expected.data(), 400, 700, ArmOf(arms[0]), BlueScheme);
-        FillArm(expected.data(), 700, 1005, ArmOf(arms[1]), BlueScheme);
-        std::string where;
-        EXPECT_TRUE(SameStars(generated, expected, where)) << "shape " << shape << ": " << where;
+        std::vector<StarRecord> stars(c.n);
+        SeedRandom(c.seed);
+        GenerateGalaxy(stars.data(), c.n, c.shape, c.scheme);
+        EXPECT_EQ(NextRandom(), c.nextDraw) << c.name << ": the draws went out of step";
+        for (const Sample& sample : c.samples) {
+            EXPECT_TRUE(SameStar(stars[sample.index], sample.star))
+                << c.name << ", star " << sample.index << ": " << Describe(stars[sample.index]);
+        }
+        EXPECT_EQ(StarsDigest(stars), c.digest) << c.name;
     }
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SIGTERM at chosen moments of a saver run (run it through with-xvfb.sh):
+# SIGTERM at chosen moments of a saver run (run it through tests/support/xvfb.sh run):
 #   signals.sh ORINTHAL CASE
 #
 # The program runs under gdb, which stops it at a function of the moment

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/render/render_fixture.h"
+#include "tests/support/gl_resting_state.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ protected:
     int SurfaceWidth() const override { return 64; }
     int SurfaceHeight() const override { return 48; }
 };
-
-bool Enabled(GLenum capability)
-{
-    return glIsEnabled(capability) == GL_TRUE;
-}
 
 TEST(BackgroundSlots, ShowPictures120To128Then130Then129)
 {
@@ -50,14 +46,7 @@ TEST_F(SceneSetUp, SetsViewProjectionAndRestingState)
     EXPECT_NEAR(p[10], -(100 + 0.1) / (100 - 0.1), 1e-5);
     EXPECT_NEAR(p[14], -2 * 100 * 0.1 / (100 - 0.1), 1e-5);
 
-    EXPECT_TRUE(Enabled(GL_BLEND));
-    GLint source = 0, destination = 0;
-    glGetIntegerv(GL_BLEND_SRC, &source);
-    glGetIntegerv(GL_BLEND_DST, &destination);
-    EXPECT_EQ(source, GL_SRC_ALPHA);
-    EXPECT_EQ(destination, GL_ONE);
-    EXPECT_FALSE(Enabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(Enabled(GL_TEXTURE_2D));
+    ExpectRestingState();
     GLint shade = 0;
     glGetIntegerv(GL_SHADE_MODEL, &shade);
     EXPECT_EQ(shade, GL_SMOOTH);

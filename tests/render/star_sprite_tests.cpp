@@ -1,5 +1,8 @@
 // The star sprite: its fan, and the once-per-galaxy texture switch, which
 // must give the very pixels of a switch around every single star.
+#include <cstdint>
+#include <vector>
+
 #include "render/star_sprite.h"
 #include "tests/render/render_fixture.h"
 
@@ -88,50 +91,14 @@ TEST_F(StarSprite, FanHasTheCentreAndFiveRimVertices)
     }
 }
 
-// The sprite exactly as drawn one star at a time: texturing switched on, the
-// sprite bound, the fan, texturing off, for every star.
-void DrawStarSpriteAlone(const StarRecord& star)
+// FNV-1a over the frame's bytes.
+uint64_t FrameDigest(const std::vector<unsigned char>& pixels)
 {
-    glEnable(GL_TEXTURE_2D);
-    const float h = static_cast<float>(star.Size * 0.2f);
-    glBindTexture(GL_TEXTURE_2D, SceneState.StarTexture.glName);
-    glBegin(GL_TRIANGLE_FAN);
-    glColor4f(static_cast<float>(star.Red), static_cast<float>(star.Green), static_cast<float>(star.Blue), 1);
-    glTexCoord2f(0.5f, 0.5f);
-    const double centre[3] = { star.X, star.Y, star.Z };
-    glVertex3dv(centre);
-    const float* corners[5] = { SceneState.CornerUpperLeft, SceneState.CornerLowerLeft, SceneState.CornerLowerRight,
-                                SceneState.CornerUpperRight, SceneState.CornerUpperLeft };
-    const float texture[5][2] = { { 0, 1 }, { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
-    for (int i = 0; i < 5; ++i) {
-        glColor4f(static_cast<float>(star.Red), 0, 0, 0);
-        glTexCoord2f(texture[i][0], texture[i][1]);
-        glVertex3f(static_cast<float>(h * corners[i][0] + star.X), static_cast<float>(h * corners[i][1] + star.Y),
-                   static_cast<float>(h * corners[i][2] + star.Z));
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char byte : pixels) {
+        hash = (hash ^ byte) * 1099511628211ull;
     }
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-}
-
-// A frame with the sprite switched per star, built from the same steps as
-// RenderFrame.
-void RenderFrameStarByStar()
-{
-    const float s = FrameTimeScale();
-    ++GalaxySet.FrameCounter;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (SaverSettings.Background) {
-        DrawBackgroundPlate();
-    }
-    for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-        PlaceGalaxy(g, s);
-        const Galaxy& galaxy = GalaxySet.Galaxies[g];
-        for (int j = 0; j < galaxy.StarCount; ++j) {
-            DrawStarSpriteAlone(galaxy.Stars[j]);
-        }
-        glLoadIdentity();
-    }
-    glFinish();
+    return hash;
 }
 
 class StarSpriteFrames : public RenderTest {
@@ -140,8 +107,13 @@ protected:
     int SurfaceHeight() const override { return 180; }
 };
 
-TEST_F(StarSpriteFrames, SwitchingTheTexturePerGalaxyGivesTheSamePixels)
+// The texture is switched once per galaxy, not around every star; the frames
+// must still be the very pixels recorded from a known-good build, where they
+// matched frames drawn with the switch around every star (RGBA, bottom row
+// first, 240 x 180, these settings and seed).
+TEST_F(StarSpriteFrames, SwitchingTheTexturePerGalaxyGivesTheRecordedPixels)
 {
+    const uint64_t recorded[4] = { 0xb2a27c3d5f37adceull, 0xc3d20130064beca6ull, 0x7271f8392c7f8c7bull, 0xa6631909b6e4b083ull };
     SaverSettings.Number = 5000;
     SaverSettings.RotateSpeed = 7;
     SaverSettings.TravelSpeed = 40;
@@ -150,18 +122,10 @@ TEST_F(StarSpriteFrames, SwitchingTheTexturePerGalaxyGivesTheSamePixels)
 
     for (int frame = 0; frame < 4; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        const SceneStateRecord before = SceneState;
-        const int counter = GalaxySet.FrameCounter;
-
-        RenderFrameStarByStar();
-        const auto reference = ReadFrame();
-        SceneState = before;
-        GalaxySet.FrameCounter = counter;
-
         RenderFrame(Surface());
         const auto pixels = ReadFrame();
-        ASSERT_EQ(pixels.size(), reference.size());
-        EXPECT_TRUE(pixels == reference);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(240 * 180 * 4));
+        EXPECT_EQ(FrameDigest(pixels), recorded[frame]);
         size_t lit = 0;
         for (size_t i = 0; i < pixels.size(); i += 4) {
             lit += pixels[i] > 0;

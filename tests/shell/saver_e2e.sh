@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end cases for the saver program on a live X server (run it through
-# with-xvfb.sh): saver_e2e.sh ORINTHAL X11_TEST_WINDOW CASE
+# tests/support/xvfb.sh run): saver_e2e.sh ORINTHAL X11_TEST_WINDOW CASE
 #
 # The program writes its lifecycle steps to ORINTHAL_TRACE; the cases drive
 # it with xdotool and signals and then check the steps and their order. All

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,24 +20,17 @@
 #include "gl/gl_api.h"
 #include "shell/snapshot.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 bool IsCompletePng(const fs::path& path)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFile(path);
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
     image.format = PNG_FORMAT_RGB;
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
@@ -130,7 +122,7 @@ TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
     std::string error;
     const std::vector<unsigned char> large(256 * 256 * 3, 77);
     ASSERT_TRUE(WritePngFile(target, 256, 256, large, &error)) << error;
-    const std::string before = ReadBytes(target);
+    const std::string before = ReadFile(target);
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -146,7 +138,7 @@ TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
 
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_EQ(ReadFile(target), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"picture.png"});
 }
 

@@ -192,7 +192,7 @@ TEST_F(PictureTexture, BackgroundFillsASquareTextureBottomRowFirst)
     for (size_t i = 3; i < rgba.size(); i += 4) {
         ASSERT_EQ(rgba[i], 255);
     }
-    const ReferenceJpeg jpeg = DecodeReference(ReadFile(kPictures + "/120-m31-andromeda.jpg"));
+    const ReferenceJpeg jpeg = DecodeReference(ReadFileBytes(kPictures + "/120-m31-andromeda.jpg"));
     ASSERT_EQ(jpeg.width, 1024);
     ASSERT_EQ(jpeg.height, 768);
     const double bottomToBottom = RowDifference(rgba, 0, jpeg, 767);
@@ -224,7 +224,7 @@ TEST_F(PictureTexture, BaselineAndProgressiveJpegFilesLoadUpright)
     ScratchDirectory scratch;
     for (const char* name : {"gradient-baseline.jpg", "gradient-progressive.jpg"}) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> bytes = ReadFile(kFixtures + "/" + name);
+        const std::vector<uint8_t> bytes = ReadFileBytes(kFixtures + "/" + name);
         ASSERT_FALSE(bytes.empty());
         TextureLoader loader;
         TextureInfo info = ZeroInfo();
@@ -248,7 +248,7 @@ TEST_F(PictureTexture, BaselineAndProgressiveJpegFilesLoadUpright)
 TEST_F(PictureTexture, PictureFilesTakeTheKeyWhateverTheKind)
 {
     ScratchDirectory scratch;
-    const std::vector<uint8_t> bytes = ReadFile(kFixtures + "/half-transparent.gif");
+    const std::vector<uint8_t> bytes = ReadFileBytes(kFixtures + "/half-transparent.gif");
     ASSERT_FALSE(bytes.empty());
     for (int32_t kind : {int32_t{PlainPicture}, int32_t{KeyablePicture}, int32_t{0}}) {
         SCOPED_TRACE(kind);
@@ -301,7 +301,7 @@ struct BrokenPicture {
 std::vector<BrokenPicture> BrokenPictures()
 {
     const std::vector<uint8_t> jpeg = Resource(121);
-    const std::vector<uint8_t> progressive = ReadFile(kFixtures + "/gradient-progressive.jpg");
+    const std::vector<uint8_t> progressive = ReadFileBytes(kFixtures + "/gradient-progressive.jpg");
     const std::vector<uint8_t> gif = Resource(119);
     std::vector<BrokenPicture> cases;
     cases.push_back({"empty", {}});
@@ -404,8 +404,8 @@ std::vector<uint8_t> RenderNative(const std::vector<uint8_t>& bytes)
 
 TEST(PictureDecoder, InterlacedGifRowsLandWhereThePlainOnesDo)
 {
-    const std::vector<uint8_t> plain = RenderNative(ReadFile(kFixtures + "/gradient.gif"));
-    const std::vector<uint8_t> interlaced = RenderNative(ReadFile(kFixtures + "/gradient-interlaced.gif"));
+    const std::vector<uint8_t> plain = RenderNative(ReadFileBytes(kFixtures + "/gradient.gif"));
+    const std::vector<uint8_t> interlaced = RenderNative(ReadFileBytes(kFixtures + "/gradient-interlaced.gif"));
     ASSERT_EQ(plain.size(), 16u * 16 * 4);
     EXPECT_EQ(interlaced, plain);
     // Bottom-up blue, green, red: the first row in memory is the blue bottom.
@@ -416,7 +416,7 @@ TEST(PictureDecoder, InterlacedGifRowsLandWhereThePlainOnesDo)
 
 TEST(PictureDecoder, GreyJpegGivesGreyPixels)
 {
-    const std::vector<uint8_t> grey = RenderNative(ReadFile(kFixtures + "/grey.jpg"));
+    const std::vector<uint8_t> grey = RenderNative(ReadFileBytes(kFixtures + "/grey.jpg"));
     ASSERT_EQ(grey.size(), 16u * 16 * 4);
     for (size_t p = 0; p < grey.size(); p += 4) {
         ASSERT_EQ(grey[p], grey[p + 1]);

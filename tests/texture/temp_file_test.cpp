@@ -26,11 +26,11 @@ TEST(TempFile, IsWrittenInTheCurrentDirectoryForItsOwnerOnly)
     ASSERT_EQ(lstat(path, &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(ReadFile(path), std::vector<uint8_t>(bytes, bytes + sizeof bytes));
+    EXPECT_EQ(ReadFileBytes(path), std::vector<uint8_t>(bytes, bytes + sizeof bytes));
 
     // Written again, it replaces the old one.
     ASSERT_TRUE(WriteTempFile(bytes, 2, path, sizeof path));
-    EXPECT_EQ(ReadFile(path).size(), 2u);
+    EXPECT_EQ(ReadFileBytes(path).size(), 2u);
     DeleteTempFile(path);
     EXPECT_FALSE(Exists(path));
 }
@@ -51,7 +51,7 @@ TEST(TempFile, NeverWritesThroughASymbolicLink)
     struct stat status;
     ASSERT_EQ(lstat(path, &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode)) << "the link was replaced by a file of our own";
-    const std::vector<uint8_t> kept = ReadFile(victim);
+    const std::vector<uint8_t> kept = ReadFileBytes(victim);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
     DeleteTempFile(path);
     EXPECT_TRUE(Exists(victim));
@@ -141,7 +141,7 @@ TEST_F(TempFileLoad, WithoutAUsableDirectoryTheKindStaysAsTheCallerLeftIt)
     ASSERT_EQ(mkdir("gone", 0700), 0);
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir((scratch.Path() + "/gone").c_str()), 0);
-    const std::vector<uint8_t> bytes = ReadFile(kFixtures + "/gradient-24.tga");
+    const std::vector<uint8_t> bytes = ReadFileBytes(kFixtures + "/gradient-24.tga");
 
     TextureInfo direct{0, 7, 0, 0, 0, 0};
     EXPECT_EQ(loader.LoadViaTempFile(bytes.data(), bytes.size(), direct, TgaImage), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gl/gl_api.h"
+#include "tests/support/read_file.h"
 #include "texture/texture_loader.h"
 
 struct TextureLevel {
@@ -47,20 +48,6 @@ inline bool SameInfo(const TextureInfo& a, const TextureInfo& b)
 {
     return a.glName == b.glName && a.kind == b.kind && a.width == b.width && a.height == b.height
         && a.format == b.format && a.bitsPerPixel == b.bitsPerPixel;
-}
-
-inline std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        uint8_t buffer[65536];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + count);
-        }
-        fclose(file);
-    }
-    return bytes;
 }
 
 // Runs a test inside a fresh directory of its own, so the temporary file and

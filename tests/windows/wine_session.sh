@@ -6,7 +6,8 @@
 #   wine_session.sh stop <state dir>          stop Wine and Xvfb, delete the prefix
 #   wine_session.sh run <state dir> <cmd...>  run a command inside the session
 #
-# The state dir holds "env" (DISPLAY and WINEPREFIX) and the Xvfb process id.
+# The state dir holds "env" (DISPLAY and WINEPREFIX) and the Xvfb process id
+# (tests/support/xvfb.sh starts and stops it).
 set -uo pipefail
 
 command=${1:?usage: wine_session.sh start|stop|run <state dir> ...}
@@ -28,16 +29,11 @@ load_env() {
   export DISPLAY WINEPREFIX
 }
 
+xvfb=$(cd "$(dirname "$0")/../support" && pwd)/xvfb.sh
+
 # Ends the Xvfb this session started, and only that one.
 stop_xvfb() {
-  [[ -f "$state/xvfb.pid" ]] || return 0
-  local pid
-  pid=$(cat "$state/xvfb.pid")
-  if [[ -n "$pid" && -r /proc/$pid/cmdline ]] && tr '\0' ' ' </proc/"$pid"/cmdline | grep -q '^Xvfb '; then
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 50); do [[ -d /proc/$pid ]] || break; sleep 0.1; done
-  fi
-  rm -f "$state/xvfb.pid"
+  "$xvfb" stop "$state"
 }
 
 stop_session() {
@@ -59,23 +55,12 @@ start_session() {
   stop_session  # whatever an interrupted run left behind
 
   # A display number nobody uses: Xvfb picks it and reports it.
-  : >"$state/display"
-  setsid Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp \
-    5>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 &
-  echo $! >"$state/xvfb.pid"
-  for _ in $(seq 100); do [[ -s "$state/display" ]] && break; sleep 0.1; done
   local display
-  display=$(tr -dc '0-9' <"$state/display")
-  if [[ -z "$display" ]]; then
-    echo "wine_session: Xvfb did not start" >&2
-    cat "$state/xvfb.log" >&2
-    stop_xvfb
-    return 1
-  fi
+  display=$("$xvfb" start "$state") || return 1
 
   local prefix
   prefix=$(mktemp -d /tmp/orinthal-wine.XXXXXX)
-  printf 'DISPLAY=:%s\nWINEPREFIX=%s\n' "$display" "$prefix" >"$state/env"
+  printf 'DISPLAY=%s\nWINEPREFIX=%s\n' "$display" "$prefix" >"$state/env"
   load_env
 
   if ! wineboot -i >"$state/wineboot.log" 2>&1; then
@@ -101,7 +86,7 @@ REG
     return 1
   fi
   wineserver -w
-  echo "wine_session: display :$display, prefix $prefix"
+  echo "wine_session: display $display, prefix $prefix"
 }
 
 case "$command" in
