@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "settings/settings_backend.h"
@@ -80,10 +81,18 @@ void SetDefaults()
 
 void LoadSettings()
 {
-    SettingsKey* key = OpenSettingsKeyForRead();
+    if (std::string problem; !LoadSettings(&problem)) {
+        std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
+    }
+}
+
+bool LoadSettings(std::string* problem)
+{
+    problem->clear();
+    SettingsKey* key = OpenSettingsKeyForRead(problem);
     if (key == nullptr) {
         SetDefaults();
-        return;
+        return problem->empty();
     }
     // A value that is absent or unreadable leaves its field as it was; the
     // stored type is not looked at, and no range is checked: the values are
@@ -102,6 +111,7 @@ void LoadSettings()
     if (std::memchr(SaverSettings.Text, 0, TextFieldBytes) == nullptr) {
         SaverSettings.Text[TextFieldBytes - 1] = '\0';
     }
+    return true;
 }
 
 void SaveSettings()
