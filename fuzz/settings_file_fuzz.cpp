@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "settings/linux_settings_file.h"
+#include "settings/linux_settings_format.h"
 
 namespace {
 

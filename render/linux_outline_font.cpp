@@ -20,6 +20,7 @@
 #include "gl/gl_api.h"
 #include "render/glyph_extrusion.h"
 #include "render/outline_font.h"
+#include "settings/cp1252.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ constexpr float ExtrusionDepth = 0.35f;
 // visible change for a third more vertices.
 constexpr double CurveTolerance = 0.001;
 constexpr int MaxCurveSegments = 64;
-
-// 0x80 to 0x9F; the rest of the code page matches Unicode's first 256.
-constexpr unsigned short Windows1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
 
 // Reads the first face fontconfig matches for family + bold; accepts it only
 // when it is scalable and, if requireFamily, really is that family (fontconfig
@@ -356,10 +349,7 @@ std::unique_ptr<PreparedOutlineFont> AheadFont;
 
 unsigned int Windows1252ToUnicode(unsigned char code)
 {
-    if (code >= 0x80 && code <= 0x9F) {
-        return Windows1252High[code - 0x80];
-    }
-    return code;
+    return Cp1252IsAssigned(code) ? static_cast<unsigned int>(Cp1252CodePointOf(code)) : 0;
 }
 
 std::string FindOutlineFontFile(int* faceIndex)

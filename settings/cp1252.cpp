@@ -12,12 +12,9 @@ constexpr char32_t HighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char32_t ByteToCodePoint(unsigned char byte)
+bool IsHighByte(unsigned char byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F) {
-        return HighControls[byte - 0x80];
-    }
-    return byte;
+    return byte >= 0x80 && byte <= 0x9F;
 }
 
 // The code page byte for a code point, or -1 when it has none.
@@ -88,12 +85,23 @@ int64_t DecodeUtf8(std::string_view utf8, std::size_t pos, std::size_t* length)
 
 }  // namespace
 
+char32_t Cp1252CodePointOf(unsigned char byte)
+{
+    return IsHighByte(byte) ? HighControls[byte - 0x80] : byte;
+}
+
+bool Cp1252IsAssigned(unsigned char byte)
+{
+    // An unassigned byte of the high range is the only one standing for itself there.
+    return !IsHighByte(byte) || HighControls[byte - 0x80] != byte;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char byte : bytes) {
-        AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(byte)));
+        AppendUtf8(out, Cp1252CodePointOf(static_cast<unsigned char>(byte)));
     }
     return out;
 }

@@ -6,6 +6,14 @@
 #include <string>
 #include <string_view>
 
+// The character a byte stands for: 0x80 to 0x9F the code page's own, the
+// five bytes it leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) the control
+// character of the same number, every other byte the same number in Unicode.
+char32_t Cp1252CodePointOf(unsigned char byte);
+
+// False for the five bytes the code page leaves unassigned.
+bool Cp1252IsAssigned(unsigned char byte);
+
 // Every byte maps to one character: 0x80 to 0x9F to the code page's own
 // characters, and the five bytes the code page leaves unassigned (0x81, 0x8D,
 // 0x8F, 0x90, 0x9D) to the control character of the same number, so no byte

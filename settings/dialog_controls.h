@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 
 struct SliderRange {
     int Minimum;
@@ -12,10 +13,16 @@ struct SliderRange {
     int TickFrequency;  // 0: no tick marks
 };
 
-inline constexpr SliderRange NumberRange = {1000, 5000, 500};
-inline constexpr SliderRange RotateSpeedRange = {1, 4, 0};
-inline constexpr SliderRange TravelSpeedRange = {10, 30, 0};
-inline constexpr SliderRange CycleLengthRange = {10, 120, 0};
+constexpr SliderRange SliderRangeOf(std::string_view name)
+{
+    const SettingRow& row = SettingNamed(name);
+    return {row.Minimum, row.Maximum, row.TickStep};
+}
+
+inline constexpr SliderRange NumberRange = SliderRangeOf("Number");
+inline constexpr SliderRange RotateSpeedRange = SliderRangeOf("RotateSpeed");
+inline constexpr SliderRange TravelSpeedRange = SliderRangeOf("TravelSpeed");
+inline constexpr SliderRange CycleLengthRange = SliderRangeOf("CycleLength");
 
 // The edit box accepts this many characters; the record keeps one fewer
 // because its field also holds the terminating zero.

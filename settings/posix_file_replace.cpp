@@ -19,14 +19,6 @@ constexpr int RandomCharacters = 6;
 constexpr std::size_t LongestNamePart = 240;
 constexpr time_t StaleAfterSeconds = 60;
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -85,6 +77,88 @@ std::string NonRegularFileKind(const std::string& path)
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool MakeFolder(const std::string& folder, mode_t mode)
+{
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode);
+    }
+    if (errno != ENOENT) {
+        return false;
+    }
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash), mode)) {
+        return false;
+    }
+    return mkdir(folder.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* text, std::string* problem)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return WholeFileRead::Absent;
+        }
+        *problem = Reason(path, errno);
+        return WholeFileRead::Refused;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        *problem = path + ": not a regular file";
+        return WholeFileRead::Refused;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    text->clear();
+    char buffer[8192];
+    WholeFileRead result = WholeFileRead::Read;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *problem = Reason(path, errno);
+            result = WholeFileRead::Refused;
+            break;
+        }
+        if (text->size() + static_cast<std::size_t>(got) > maxBytes) {
+            result = WholeFileRead::TooLarge;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        text->append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return result;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t wrote = write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
 
 bool ResolveFilePlace(const std::string& path, std::string* place, std::string* error)
 {

@@ -8,9 +8,30 @@
 // replaced, never the link), named "." + the file's name + "." + six
 // characters; it is flushed to disk and renamed over the target. On any
 // failure only that temporary file is removed.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
+
+// The folder part of a path: "." without a slash, "/" for a file at the root.
+std::string FolderOf(const std::string& path);
+
+// Makes the folder and any missing folders above it, each with mode; true
+// when it exists as a folder afterwards.
+bool MakeFolder(const std::string& folder, mode_t mode);
+
+enum class WholeFileRead { Absent, Read, Refused, TooLarge };
+
+// Reads a file whole, at most maxBytes. Absent when there is none; Refused,
+// with "path: reason" in problem, for anything else that is not a readable
+// regular file; TooLarge past maxBytes. A FIFO or a device is opened without
+// waiting (O_NONBLOCK) and refused before a single byte is read, so it can
+// never hang the caller.
+WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* text, std::string* problem);
+
+// Writes all of bytes, again after an interruption; false on an error.
+bool WriteAll(int fd, std::string_view bytes);
 
 struct FileReplacement {
     std::string target;     // the real place of the file, links followed

@@ -8,8 +8,10 @@ enum class SettingsValueType : uint32_t { Dword = 4, String = 1 };  // REG_DWORD
 
 struct SettingsKey;  // opaque, one open key
 
-// Opens the key for reading; nullptr when it is absent or unreadable.
-SettingsKey* OpenSettingsKeyForRead();
+// Opens the key for reading; nullptr when it is absent or unreadable. A key
+// that is there but cannot be read gives a one-line warning in problem, when
+// one is given.
+SettingsKey* OpenSettingsKeyForRead(std::string* problem = nullptr);
 // Copies at most size bytes of the named value into data; false when absent.
 // The stored type is not checked.
 bool QuerySettingsValue(SettingsKey* key, const char* name, void* data, uint32_t size);

@@ -1,17 +1,10 @@
 #include "settings/settings_store.h"
 
+#include "settings/settings_table.h"
+
 namespace {
 
-constexpr SaverSettingsRecord Defaults = {
-    2000,                   // Number
-    1,                      // Background
-    0,                      // TextOn
-    "Starry Starry Night",  // Text, zero-filled to the end of the field
-    1, 1, 1,                // RotateX, RotateY, RotateZ
-    1,                      // RotateSpeed
-    13,                     // TravelSpeed
-    30,                     // CycleLength
-};
+constexpr SaverSettingsRecord Defaults = DefaultSettingsRecord();
 
 }  // namespace
 

@@ -18,7 +18,7 @@ HKEY AsRegistryKey(SettingsKey* key)
 
 }  // namespace
 
-SettingsKey* OpenSettingsKeyForRead()
+SettingsKey* OpenSettingsKeyForRead(std::string*)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)

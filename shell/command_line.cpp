@@ -1,13 +1,16 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "settings/cp1252.h"
+#include "settings/settings_table.h"
 
 namespace {
 
-constexpr const char* Usage =
+// --help before and after the settings' lines, which come from the table.
+constexpr const char* UsageBeforeSettings =
     "usage: orinthal [MODE] [OPTIONS]\n"
     "modes (at most one; without one, a 1024x768 window of its own):\n"
     "  --window                a window of its own (the default)\n"
@@ -30,17 +33,55 @@ constexpr const char* Usage =
     "accepted as xscreensaver's other hacks accept them, and ignored:\n"
     "  --visual VISUAL, --install, --noinstall, --mono, --no-mono, --pair\n"
     "settings (with --root, over the built-in defaults; otherwise over the saved\n"
-    "settings of \"orinthal --configure\", for this run only):\n"
-    "  --number N              stars per galaxy, 1000 to 5000\n"
-    "  --background, --no-background\n"
-    "  --text, --no-text       show the flying text\n"
-    "  --message TEXT          the flying text (cut after 69 characters)\n"
-    "  --rotate-x, --no-rotate-x, --rotate-y, --no-rotate-y, --rotate-z, --no-rotate-z\n"
-    "  --rotate-speed N        1 to 4\n"
-    "  --travel-speed N        10 to 30\n"
-    "  --cycle-length N        seconds between galaxy rebuilds, 10 to 120\n"
+    "settings of \"orinthal --configure\", for this run only):\n";
+
+constexpr const char* UsageAfterSettings =
     "Every option may also be spelt with a single dash (-root).\n"
     "Pictures and licence: orinthal --credits\n";
+
+// Where a description starts on a line of --help.
+constexpr std::size_t UsageDescriptionColumn = 26;
+
+// One line of --help per setting: "  --number N", padded, then what it does.
+// Flags without a description that follow each other share one line.
+std::string SettingsUsage()
+{
+    std::string lines;
+    std::string line;
+    for (const SettingRow& row : SettingRows) {
+        const std::string option = std::string("--") + row.Option;
+        std::string description = row.Help != nullptr ? row.Help : "";
+        if (row.Kind == SettingKind::Flag && row.Help == nullptr) {
+            line += (line.empty() ? "  " : ", ") + option + ", --no-" + row.Option;
+            continue;
+        }
+        if (!line.empty()) {
+            lines += line + "\n";
+            line.clear();
+        }
+        std::string spelling = "  " + option;
+        switch (row.Kind) {
+        case SettingKind::Number:
+            spelling += " N";
+            description += (description.empty() ? "" : ", ") + std::to_string(row.Minimum) + " to " +
+                           std::to_string(row.Maximum);
+            break;
+        case SettingKind::Flag:
+            spelling += ", --no-" + std::string(row.Option);
+            break;
+        case SettingKind::Text:
+            spelling += " TEXT";
+            description += " (cut after " + std::to_string(TextFieldBytes - 1) + " characters)";
+            break;
+        }
+        spelling.resize(std::max(spelling.size(), UsageDescriptionColumn), ' ');
+        lines += spelling + description + "\n";
+    }
+    if (!line.empty()) {
+        lines += line + "\n";
+    }
+    return lines;
+}
 
 const char* ModeName(SaverMode mode)
 {
@@ -124,7 +165,6 @@ public:
 private:
     void Handle(std::string_view name)
     {
-        auto& o = options_.overrides;
         if (name == "root") {
             if (Flag() && SetMode(SaverMode::Root)) {
                 options_.rootGiven = true;
@@ -188,27 +228,43 @@ private:
                     error_ = option_ + ": expected a whole number from 0 to 4294967295, got \"" + value + "\"";
                 }
             }
-        } else if (name == "number") {
-            SetInteger(1000, 5000, &o.Number);
-        } else if (name == "rotate-speed") {
-            SetInteger(1, 4, &o.RotateSpeed);
-        } else if (name == "travel-speed") {
-            SetInteger(10, 30, &o.TravelSpeed);
-        } else if (name == "cycle-length") {
-            SetInteger(10, 120, &o.CycleLength);
-        } else if (name == "message") {
-            std::string value;
-            if (Value(&value)) {
-                // Like the dialog's edit box, a longer text is cut after its
-                // last whole character that fits: a hack started with a long
-                // message from a settings panel should still run.
-                o.Text = Utf8ToCp1252(value, TextFieldBytes - 1);
-            }
-        } else if (!SwitchOption(name, "background", &o.Background) && !SwitchOption(name, "text", &o.TextOn) &&
-                   !SwitchOption(name, "rotate-x", &o.RotateX) && !SwitchOption(name, "rotate-y", &o.RotateY) &&
-                   !SwitchOption(name, "rotate-z", &o.RotateZ)) {
+        } else if (!SettingOption(name)) {
             error_ = "unknown option \"" + arguments_[index_ - 1] + "\"";
         }
+    }
+
+    // One of the ten settings; false when name is none of them.
+    bool SettingOption(std::string_view name)
+    {
+        SettingsOverrides& o = options_.overrides;
+        for (const SettingRow& row : SettingRows) {
+            switch (row.Kind) {
+            case SettingKind::Number:
+                if (name == row.Option) {
+                    SetInteger(row.Minimum, row.Maximum, &(o.*row.NumberOverride));
+                    return true;
+                }
+                break;
+            case SettingKind::Flag:
+                if (SwitchOption(name, row.Option, &(o.*row.FlagOverride))) {
+                    return true;
+                }
+                break;
+            case SettingKind::Text:
+                if (name == row.Option) {
+                    std::string value;
+                    if (Value(&value)) {
+                        // Like the dialog's edit box, a longer text is cut after its
+                        // last whole character that fits: a hack started with a long
+                        // message from a settings panel should still run.
+                        o.Text = Utf8ToCp1252(value, TextFieldBytes - 1);
+                    }
+                    return true;
+                }
+                break;
+            }
+        }
+        return false;
     }
 
     // --NAME sets the flag, --no-NAME clears it; false when name is neither.
@@ -357,19 +413,23 @@ bool ParseWindowId(std::string_view text, unsigned long* id)
 
 void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettingsRecord* settings)
 {
-    if (overrides.Number) settings->Number = *overrides.Number;
-    if (overrides.Background) settings->Background = *overrides.Background;
-    if (overrides.TextOn) settings->TextOn = *overrides.TextOn;
-    if (overrides.Text) {
-        std::memset(settings->Text, 0, TextFieldBytes);
-        std::memcpy(settings->Text, overrides.Text->data(), std::min<std::size_t>(overrides.Text->size(), TextFieldBytes - 1));
+    for (const SettingRow& row : SettingRows) {
+        switch (row.Kind) {
+        case SettingKind::Number:
+            if (const auto& value = overrides.*row.NumberOverride) settings->*row.NumberField = *value;
+            break;
+        case SettingKind::Flag:
+            if (const auto& value = overrides.*row.FlagOverride) settings->*row.FlagField = *value;
+            break;
+        case SettingKind::Text:
+            if (overrides.Text) {
+                std::memset(settings->Text, 0, TextFieldBytes);
+                std::memcpy(settings->Text, overrides.Text->data(),
+                            std::min<std::size_t>(overrides.Text->size(), TextFieldBytes - 1));
+            }
+            break;
+        }
     }
-    if (overrides.RotateX) settings->RotateX = *overrides.RotateX;
-    if (overrides.RotateY) settings->RotateY = *overrides.RotateY;
-    if (overrides.RotateZ) settings->RotateZ = *overrides.RotateZ;
-    if (overrides.RotateSpeed) settings->RotateSpeed = *overrides.RotateSpeed;
-    if (overrides.TravelSpeed) settings->TravelSpeed = *overrides.TravelSpeed;
-    if (overrides.CycleLength) settings->CycleLength = *overrides.CycleLength;
 }
 
 bool ReadsStoredSettings(const SaverOptions& options)
@@ -379,5 +439,6 @@ bool ReadsStoredSettings(const SaverOptions& options)
 
 const char* UsageText()
 {
-    return Usage;
+    static const std::string usage = UsageBeforeSettings + SettingsUsage() + UsageAfterSettings;
+    return usage.c_str();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"  // SettingsOverrides
 
 enum class SaverMode {
     OwnWindow,   // no mode option: a window of its own
@@ -19,21 +20,6 @@ enum class SaverMode {
     Configure,   // --configure: the settings dialog
     Help,        // --help
     Credits,     // --credits
-};
-
-// Settings given on the command line; each replaces the stored value for
-// this run only.
-struct SettingsOverrides {
-    std::optional<int32_t> Number;
-    std::optional<uint8_t> Background;
-    std::optional<uint8_t> TextOn;
-    std::optional<std::string> Text;  // Windows-1252 bytes, at most TextFieldBytes - 1
-    std::optional<uint8_t> RotateX;
-    std::optional<uint8_t> RotateY;
-    std::optional<uint8_t> RotateZ;
-    std::optional<int32_t> RotateSpeed;
-    std::optional<int32_t> TravelSpeed;
-    std::optional<int32_t> CycleLength;
 };
 
 inline constexpr int DefaultWindowWidth = 1024;

@@ -173,6 +173,9 @@ void PutCreditsLink(Dialog& dialog, Place place)
     Put(dialog, label, place);
 }
 
+// The Windows dialog's controls and static texts, except the maker's notices
+// at the top left: the Windows template's are fixed, these name the team and
+// lead to the credits with a link where Windows has "press F1".
 void BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
 {
     // Template order. The group box comes before the controls inside it so
@@ -185,8 +188,8 @@ void BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
     dialog.cancel = Put(dialog, gtk_button_new_with_label("CANCEL"), {130, 25, 50, 14});
     dialog.number = PutSlider(dialog, NumberRange, controls.Number, {61, 132, 112, 20});
     PutLabel(dialog, "v 1.00", {90, 30, 21, 8});
-    PutLabel(dialog, "1000", {67, 153, 17, 8});
-    PutLabel(dialog, "5000", {149, 153, 20, 8});
+    PutLabel(dialog, std::to_string(NumberRange.Minimum).c_str(), {67, 153, 17, 8});
+    PutLabel(dialog, std::to_string(NumberRange.Maximum).c_str(), {149, 153, 20, 8});
     dialog.background = PutCheck(dialog, "Background", controls.Background, {13, 60, 55, 10});
     Put(dialog, gtk_frame_new("Flying 3DText "), {10, 161, 165, 47});
     dialog.textOn = PutCheck(dialog, "3D Text", controls.TextOn, {13, 174, 41, 10});

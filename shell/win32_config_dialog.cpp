@@ -1,5 +1,7 @@
 // The configuration dialog's procedure: shows the ten settings and saves them
-// on OK.
+// on OK. It takes the sliders' ranges and the text's limit from the settings
+// table; the controls themselves keep values in range and the text in the
+// code page, so the record is read from them as they are.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "resources/win32_resource_ids.h"
+#include "settings/dialog_controls.h"  // the sliders' ranges and the text's limit
 #include "settings/settings_store.h"
 #include "shell/win32_credits_box.h"
 #include "shell/win32_saver_library.h"
@@ -18,9 +21,14 @@ LRESULT SendItem(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam
     return SendDlgItemMessageA(dialog, id, message, wParam, lParam);
 }
 
-void SetupTrackbar(HWND dialog, int id, int minimum, int maximum, int position)
+void SetupTrackbar(HWND dialog, int id, SliderRange range, int position)
 {
-    SendItem(dialog, id, TBM_SETRANGE, TRUE, MAKELPARAM(minimum, maximum));
+    SendItem(dialog, id, TBM_SETRANGE, TRUE, MAKELPARAM(range.Minimum, range.Maximum));
+    if (range.TickFrequency > 0) {
+        SendItem(dialog, id, TBM_SETTICFREQ, range.TickFrequency, 0);
+    }
+    // The trackbar itself brings a stored value outside its range to the
+    // nearer end.
     SendItem(dialog, id, TBM_SETPOS, TRUE, position);
 }
 
@@ -44,14 +52,12 @@ void ShowSettings(HWND dialog)
     LoadSettings();
     const SaverSettingsRecord& s = SaverSettings;
 
-    SendItem(dialog, IDC_STAR_NUMBER, TBM_SETRANGE, TRUE, MAKELPARAM(1000, 5000));
-    SendItem(dialog, IDC_STAR_NUMBER, TBM_SETTICFREQ, 500, 0);
-    SendItem(dialog, IDC_STAR_NUMBER, TBM_SETPOS, TRUE, s.Number);
-    SetupTrackbar(dialog, IDC_ROTATE_SPEED, 1, 4, s.RotateSpeed);
-    SetupTrackbar(dialog, IDC_TRAVEL_SPEED, 10, 30, s.TravelSpeed);
-    SetupTrackbar(dialog, IDC_CYCLE_LENGTH, 10, 120, s.CycleLength);
+    SetupTrackbar(dialog, IDC_STAR_NUMBER, NumberRange, s.Number);
+    SetupTrackbar(dialog, IDC_ROTATE_SPEED, RotateSpeedRange, s.RotateSpeed);
+    SetupTrackbar(dialog, IDC_TRAVEL_SPEED, TravelSpeedRange, s.TravelSpeed);
+    SetupTrackbar(dialog, IDC_CYCLE_LENGTH, CycleLengthRange, s.CycleLength);
 
-    SendItem(dialog, IDC_TEXT, EM_LIMITTEXT, TextFieldBytes, 0);
+    SendItem(dialog, IDC_TEXT, EM_LIMITTEXT, TextEditLimit, 0);
     // The stored text is terminated within its field by the store; a copy with
     // a zero of its own keeps the edit box safe whatever the record holds.
     char text[TextFieldBytes + 1] = {};

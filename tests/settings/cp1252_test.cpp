@@ -74,4 +74,24 @@ TEST(Cp1252, ByteLimitsNeverSplitACharacter)
     EXPECT_EQ(Utf8PrefixLength("", 10), 0u);
 }
 
+
+// The five bytes the code page leaves unassigned, and a few of its own
+// characters, as the outline font looks them up.
+TEST(Cp1252, CodePointsAndUnassignedBytes)
+{
+    const struct {
+        unsigned char byte;
+        char32_t codePoint;
+        bool assigned;
+    } cases[] = {
+        {0x41, 0x41, true},     {0x7F, 0x7F, true},     {0x80, 0x20AC, true}, {0x81, 0x81, false},
+        {0x8D, 0x8D, false},    {0x8F, 0x8F, false},    {0x90, 0x90, false},  {0x9D, 0x9D, false},
+        {0x9F, 0x0178, true},   {0xA0, 0xA0, true},     {0xE9, 0xE9, true},   {0xFF, 0xFF, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cp1252CodePointOf(c.byte), c.codePoint) << int(c.byte);
+        EXPECT_EQ(Cp1252IsAssigned(c.byte), c.assigned) << int(c.byte);
+    }
+}
+
 }  // namespace
