@@ -30,7 +30,7 @@ void PrintFlyingText(const char* text)
     const size_t length = std::strlen(text);
     double width = 0;
     for (size_t i = 0; i < length; ++i) {
-        width += GlyphMetrics[static_cast<unsigned char>(text[i])].gmfCellIncX;
+        width += GlyphMetrics[static_cast<unsigned char>(text[i])].AdvanceX;
     }
     const float textWidth = static_cast<float>(width);
 

@@ -3,13 +3,14 @@
 // face's outlines, filled and extruded 0.35 deep along -z, in em units.
 #include "gl/frame_surface.h"
 
+// A glyph's box and advance, in em units.
 struct OutlineGlyphMetrics {
-    float gmfBlackBoxX;
-    float gmfBlackBoxY;
-    float gmfptGlyphOriginX;
-    float gmfptGlyphOriginY;
-    float gmfCellIncX;   // the horizontal advance, in em units
-    float gmfCellIncY;
+    float BlackBoxWidth;
+    float BlackBoxHeight;
+    float OriginX;   // the black box's upper left corner
+    float OriginY;
+    float AdvanceX;  // the horizontal advance
+    float AdvanceY;
 };
 
 inline constexpr int FontListCount = 256;

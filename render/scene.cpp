@@ -1,6 +1,9 @@
 #include "render/scene.h"
 
+#include <algorithm>
+#include <array>
 #include <ctime>
+#include <iterator>
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
@@ -21,34 +24,37 @@ SceneStateRecord SceneState = StartSceneState();
 
 namespace {
 
-constexpr const char* PictureType = "IMAGES";
-constexpr int StarSpriteId = 119;
-constexpr int FirstBackgroundId = 120;
+constexpr const char* PictureType = PictureResourceType;
+constexpr int StarSpriteId = StarSpritePictureId;
 
 // The twelve pictures in the order they are loaded: the star sprite, then
 // the backgrounds by resource id.
-constexpr ScenePicture LoadOrder[1 + BackgroundCount] = {
-    { StarSpriteId, PictureType, KeyablePicture },
-    { 120, PictureType, PlainPicture }, { 121, PictureType, PlainPicture }, { 122, PictureType, PlainPicture },
-    { 123, PictureType, PlainPicture }, { 124, PictureType, PlainPicture }, { 125, PictureType, PlainPicture },
-    { 126, PictureType, PlainPicture }, { 127, PictureType, PlainPicture }, { 128, PictureType, PlainPicture },
-    { 129, PictureType, PlainPicture }, { 130, PictureType, PlainPicture },
-};
+constexpr std::array<ScenePicture, 1 + BackgroundCount> MakeLoadOrder()
+{
+    std::array<int, BackgroundCount> ids{};
+    std::copy(std::begin(BackgroundPictureIds), std::end(BackgroundPictureIds), ids.begin());
+    std::sort(ids.begin(), ids.end());
+    std::array<ScenePicture, 1 + BackgroundCount> order{};
+    order[0] = { StarSpriteId, PictureType, KeyablePicture };
+    for (int i = 0; i < BackgroundCount; ++i) {
+        order[i + 1] = { ids[i], PictureType, PlainPicture };
+    }
+    return order;
+}
+constexpr auto LoadOrder = MakeLoadOrder();
 
 bool seedFixed = false;
 unsigned int fixedSeed = 0;
 
-// The slot a background picture is shown in: 120..128 in order, then 130
-// before 129.
+// The slot a background picture is shown in (an id the table lacks, which
+// no caller passes, gives the last slot rather than one past it).
 int SlotForBackgroundId(int id)
 {
-    if (id == 129) {
-        return 10;
+    int slot = 0;
+    while (slot < BackgroundCount - 1 && BackgroundPictureIds[slot] != id) {
+        ++slot;
     }
-    if (id == 130) {
-        return 9;
-    }
-    return id - FirstBackgroundId;
+    return slot;
 }
 
 }  // namespace
@@ -63,13 +69,7 @@ int BackgroundResourceId(int slot)
     if (slot < 0 || slot >= BackgroundCount) {
         return 0;
     }
-    if (slot == 9) {
-        return 130;
-    }
-    if (slot == 10) {
-        return 129;
-    }
-    return FirstBackgroundId + slot;
+    return BackgroundPictureIds[slot];
 }
 
 void FixSceneSeed(unsigned int seed)

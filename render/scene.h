@@ -1,11 +1,13 @@
 #pragma once
 // The renderer's process-wide state and its entry points.
+#include <iterator>
 #include <span>
 
 #include "gl/frame_surface.h"
+#include "resources/picture_table.h"
 #include "texture/texture_loader.h"
 
-inline constexpr int BackgroundCount = 11;
+inline constexpr int BackgroundCount = static_cast<int>(std::size(BackgroundPictureIds));
 
 struct SceneStateRecord {
     double AspectRatio;
@@ -37,7 +39,8 @@ struct ScenePicture {
 // The twelve, in the order InitScene loads them.
 std::span<const ScenePicture> ScenePictures();
 
-// Resource id of the picture shown in each background slot.
+// Resource id of the picture shown in each background slot; 0 for a slot
+// out of range.
 int BackgroundResourceId(int slot);
 
 // Viewport, projection, GL state, seed, textures, galaxies, start phases.

@@ -25,6 +25,20 @@ inline void RimVertex(const StarRecord& star, float h, const float corner[3])
                static_cast<float>(h * corner[2] + star.Z));
 }
 
+// The fan's rim, counter-clockwise as the viewer sees it, back to the first
+// corner to close it.
+struct RimPoint {
+    float (SceneStateRecord::*Corner)[3];
+    float S, T;
+};
+constexpr RimPoint Rim[] = {
+    { &SceneStateRecord::CornerUpperLeft, 0, 1 },
+    { &SceneStateRecord::CornerLowerLeft, 0, 0 },
+    { &SceneStateRecord::CornerLowerRight, 1, 0 },
+    { &SceneStateRecord::CornerUpperRight, 1, 1 },
+    { &SceneStateRecord::CornerUpperLeft, 0, 1 },
+};
+
 }  // namespace
 
 void DrawStarSprite(const StarRecord& star)
@@ -40,20 +54,13 @@ void DrawStarSprite(const StarRecord& star)
 
     // The rim keeps the star's red with no green, blue or alpha: with additive
     // blending the green and blue fade faster than the red, giving the fringe.
-    glColor4f(red, 0, 0, 0);
-    glTexCoord2f(0, 1);
-    RimVertex(star, h, SceneState.CornerUpperLeft);
-    glColor4f(red, 0, 0, 0);
-    glTexCoord2f(0, 0);
-    RimVertex(star, h, SceneState.CornerLowerLeft);
-    glColor4f(red, 0, 0, 0);
-    glTexCoord2f(1, 0);
-    RimVertex(star, h, SceneState.CornerLowerRight);
-    glColor4f(red, 0, 0, 0);
-    glTexCoord2f(1, 1);
-    RimVertex(star, h, SceneState.CornerUpperRight);
-    glColor4f(red, 0, 0, 0);
-    glTexCoord2f(0, 1);
-    RimVertex(star, h, SceneState.CornerUpperLeft);
+    // GL would carry the colour over from one rim vertex to the next; it is
+    // sent again before each one all the same, so that the saver's call
+    // stream (which recordings of its frames compare) stays as it has been.
+    for (const RimPoint& point : Rim) {
+        glColor4f(red, 0, 0, 0);
+        glTexCoord2f(point.S, point.T);
+        RimVertex(star, h, SceneState.*point.Corner);
+    }
     glEnd();
 }

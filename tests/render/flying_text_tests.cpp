@@ -57,8 +57,8 @@ TEST_F(FlyingText, AbsentTextDrawsNothingAndKeepsTheColour)
 TEST_F(FlyingText, TextIsCentredOnItsAdvances)
 {
     BuildOutlineFont(Surface());
-    ASSERT_GT(GlyphMetrics['A'].gmfCellIncX, 0);
-    const auto advance = [](unsigned char code) { return GlyphMetrics[code].gmfCellIncX; };
+    ASSERT_GT(GlyphMetrics['A'].AdvanceX, 0);
+    const auto advance = [](unsigned char code) { return GlyphMetrics[code].AdvanceX; };
     const struct { const char* text; float width; } cases[] = {
         { "A", advance('A') },
         { "AB", advance('A') + advance('B') },

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "render/glyph_extrusion.h"
+#include "render/linux_font_face.h"
 #include "render/linux_outline_font.h"
 #include "tests/render/render_fixture.h"
 
@@ -63,8 +64,8 @@ protected:
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         const float margin = 0.1f;
-        glOrtho(g.gmfptGlyphOriginX - margin, g.gmfptGlyphOriginX + g.gmfBlackBoxX + margin,
-                g.gmfptGlyphOriginY - g.gmfBlackBoxY - margin, g.gmfptGlyphOriginY + margin, -10, 10);
+        glOrtho(g.OriginX - margin, g.OriginX + g.BlackBoxWidth + margin,
+                g.OriginY - g.BlackBoxHeight - margin, g.OriginY + margin, -10, 10);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glColor4f(1, 1, 1, 1);
@@ -77,11 +78,11 @@ protected:
 TEST_F(OutlineFont, MetricsAreInEmUnits)
 {
     const auto& a = GlyphMetrics['A'];
-    EXPECT_GT(a.gmfCellIncX, 0.3f);
-    EXPECT_LT(a.gmfCellIncX, 1.2f);
-    EXPECT_GT(a.gmfBlackBoxY, 0.4f);
-    EXPECT_LT(a.gmfBlackBoxY, 1.0f);
-    EXPECT_GT(a.gmfptGlyphOriginY, 0.4f);
+    EXPECT_GT(a.AdvanceX, 0.3f);
+    EXPECT_LT(a.AdvanceX, 1.2f);
+    EXPECT_GT(a.BlackBoxHeight, 0.4f);
+    EXPECT_LT(a.BlackBoxHeight, 1.0f);
+    EXPECT_GT(a.OriginY, 0.4f);
 
     const struct { const char* name; unsigned char code; bool advances; } cases[] = {
         { "space", ' ', true },
@@ -95,9 +96,9 @@ TEST_F(OutlineFont, MetricsAreInEmUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.advances) {
-            EXPECT_GT(GlyphMetrics[c.code].gmfCellIncX, 0);
+            EXPECT_GT(GlyphMetrics[c.code].AdvanceX, 0);
         } else {
-            EXPECT_EQ(GlyphMetrics[c.code].gmfCellIncX, 0);
+            EXPECT_EQ(GlyphMetrics[c.code].AdvanceX, 0);
         }
     }
 }
@@ -112,7 +113,7 @@ TEST_F(OutlineFont, ListsMoveTheOriginByTheAdvance)
         glCallList(FontListBase + code);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].gmfCellIncX);
+        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].AdvanceX);
         EXPECT_EQ(m[13], 0.0f);
     }
     glLoadIdentity();
@@ -136,7 +137,7 @@ TEST_F(OutlineFont, EveryAssignedCharacterAdvancesAndFallbacksDraw)
         if (code == 127 || Windows1252ToUnicode(static_cast<unsigned char>(code)) == 0) {
             continue;
         }
-        EXPECT_GT(GlyphMetrics[code].gmfCellIncX, 0) << "code " << code;
+        EXPECT_GT(GlyphMetrics[code].AdvanceX, 0) << "code " << code;
     }
     for (int code : { 0x83, 0x86, 0x87, 0x89, 0x80, int('A') }) {
         SCOPED_TRACE(testing::Message() << "code " << int(code));
@@ -146,7 +147,7 @@ TEST_F(OutlineFont, EveryAssignedCharacterAdvancesAndFallbacksDraw)
         glCallList(FontListBase + code);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].gmfCellIncX);
+        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].AdvanceX);
         glLoadIdentity();
     }
 }
@@ -197,7 +198,7 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
         glLoadIdentity();
         glRotatef(view.angle, 0, 1, 0);
         // The glyph's middle, halfway through its depth, at the origin.
-        glTranslatef(-(g.gmfptGlyphOriginX + g.gmfBlackBoxX / 2), -(g.gmfptGlyphOriginY - g.gmfBlackBoxY / 2), 0.175f);
+        glTranslatef(-(g.OriginX + g.BlackBoxWidth / 2), -(g.OriginY - g.BlackBoxHeight / 2), 0.175f);
 
         glEnable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
@@ -232,7 +233,7 @@ TEST_F(OutlineFont, UnreadableFaceLeavesNoGlyphs)
     for (const char* path : { "/nonexistent/face.ttf", __FILE__ }) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(BuildOutlineFontFromFile(path, 0));
-        EXPECT_EQ(GlyphMetrics['A'].gmfCellIncX, 0);
+        EXPECT_EQ(GlyphMetrics['A'].AdvanceX, 0);
     }
     // The text then takes no room and draws nothing.
     PrintFlyingText("Orinthal");

@@ -22,15 +22,15 @@ TEST_F(OutlineFont, ListsAndAdvancesForCodesUpTo254)
     // two ems; "W" is wider than "i".
     for (int code : {int('A'), int('W'), int('i'), int(' '), 0xE9}) {
         SCOPED_TRACE(code);
-        EXPECT_GT(GlyphMetrics[code].gmfCellIncX, 0.05f);
-        EXPECT_LT(GlyphMetrics[code].gmfCellIncX, 2.0f);
+        EXPECT_GT(GlyphMetrics[code].AdvanceX, 0.05f);
+        EXPECT_LT(GlyphMetrics[code].AdvanceX, 2.0f);
     }
-    EXPECT_GT(GlyphMetrics['W'].gmfCellIncX, GlyphMetrics['i'].gmfCellIncX);
-    EXPECT_GT(GlyphMetrics['A'].gmfBlackBoxY, 0.3f);
+    EXPECT_GT(GlyphMetrics['W'].AdvanceX, GlyphMetrics['i'].AdvanceX);
+    EXPECT_GT(GlyphMetrics['A'].BlackBoxHeight, 0.3f);
 
     // Code 255 is reserved: no outline, no metrics.
-    EXPECT_EQ(GlyphMetrics[255].gmfCellIncX, 0.0f);
-    EXPECT_EQ(GlyphMetrics[255].gmfBlackBoxX, 0.0f);
+    EXPECT_EQ(GlyphMetrics[255].AdvanceX, 0.0f);
+    EXPECT_EQ(GlyphMetrics[255].BlackBoxWidth, 0.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

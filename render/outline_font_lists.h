@@ -1,0 +1,26 @@
+#pragma once
+// The outline font's glyphs once read and tessellated, and their compiling
+// into the font's display lists. Needs a context only to compile.
+#include "render/glyph_extrusion.h"
+#include "render/outline_font.h"
+
+// Codes 0 to 254 get a glyph; 255 stays empty.
+inline constexpr int BuiltGlyphs = 255;
+
+// One code's glyph, ready to be compiled into its list.
+struct PreparedGlyph {
+    bool Present = false;  // false: the list stays empty, the metrics zero
+    GlyphMesh Mesh;
+    OutlineGlyphMetrics Metrics{};
+};
+
+// Everything of the font that needs no GL context: the glyphs of codes 0 to
+// 254, flattened and tessellated.
+struct PreparedOutlineFont {
+    bool Readable = false;  // the face could be read
+    PreparedGlyph Glyphs[BuiltGlyphs];
+};
+
+// Compiles the prepared glyphs into the lists from FontListBase on, in code
+// order, and fills GlyphMetrics. False when there are no lists or no face.
+bool EmitPreparedOutlineFont(const PreparedOutlineFont& font);
