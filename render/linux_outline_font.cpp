@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -20,6 +18,7 @@
 #include "gl/gl_api.h"
 #include "render/glyph_extrusion.h"
 #include "render/outline_font.h"
+#include "texture/hand_off.h"
 
 namespace {
 
@@ -346,11 +345,7 @@ void EmitGlyph(const PreparedGlyph& glyph, int code)
 }
 
 // The font built ahead on another thread, handed over when the context is made.
-std::mutex AheadLock;
-std::condition_variable AheadReady;
-bool AheadExpected = false;
-bool AheadDone = false;
-std::unique_ptr<PreparedOutlineFont> AheadFont;
+HandOff<std::unique_ptr<PreparedOutlineFont>> AheadFont;
 
 }  // namespace
 
@@ -453,14 +448,14 @@ bool BuildOutlineFontFromFile(const char* path, int faceIndex)
 
 void ExpectPreparedOutlineFont()
 {
-    std::lock_guard<std::mutex> guard(AheadLock);
-    AheadExpected = true;
-    AheadDone = false;
-    AheadFont.reset();
+    AheadFont.Expect();
 }
 
 void PrepareExpectedOutlineFont()
 {
+    if (!AheadFont.Begin()) {
+        return;  // given up before it was begun
+    }
     std::unique_ptr<PreparedOutlineFont> font(new (std::nothrow) PreparedOutlineFont);
     if (font != nullptr) {
         // Short of memory here, nothing is handed over: the context's thread
@@ -471,33 +466,21 @@ void PrepareExpectedOutlineFont()
             font.reset();
         }
     }
-    {
-        std::lock_guard<std::mutex> guard(AheadLock);
-        AheadFont = std::move(font);
-        AheadDone = true;
-    }
-    AheadReady.notify_all();
+    AheadFont.Deliver(std::move(font));
 }
 
 void DropPreparedOutlineFont()
 {
-    std::lock_guard<std::mutex> guard(AheadLock);
-    AheadExpected = false;
-    AheadFont.reset();
+    AheadFont.Drop();
 }
 
 void BuildOutlineFont(FrameSurface*)
 {
     FontListBase = glGenLists(FontListCount);
-    std::unique_ptr<PreparedOutlineFont> font;
-    {
-        std::unique_lock<std::mutex> guard(AheadLock);
-        if (AheadExpected) {
-            AheadReady.wait(guard, [] { return AheadDone; });
-            AheadExpected = false;
-            font = std::move(AheadFont);
-        }
-    }
+    // The font is the preparing thread's first work: wait for it even when
+    // it is not begun yet.
+    using AheadHandOff = decltype(AheadFont);
+    std::unique_ptr<PreparedOutlineFont> font = AheadFont.Take(AheadHandOff::IfNotBegun::Wait);
     if (font == nullptr) {
         if (FontListBase == 0) {
             return;  // no context: no lists to fill
