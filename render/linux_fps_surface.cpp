@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "render/scene.h"
+
 namespace {
 
 int64_t MonotonicNs()
@@ -32,4 +34,18 @@ FrameSurface* WrapWithFpsOverlay(FpsSurface* fps, FrameSurface* inner)
 void FpsSurfaceFrameStarts(FpsSurface* fps)
 {
     FpsFrameStarts(&fps->counter, MonotonicNs());
+}
+
+void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps)
+{
+    frames->showFps = showFps;
+    frames->drawnOn = showFps ? WrapWithFpsOverlay(&frames->fps, surface) : surface;
+}
+
+void DrawSaverFrame(SaverFrames* frames)
+{
+    if (frames->showFps) {
+        FpsSurfaceFrameStarts(&frames->fps);
+    }
+    RenderFrame(frames->drawnOn);
 }

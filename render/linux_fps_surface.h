@@ -15,3 +15,17 @@ FrameSurface* WrapWithFpsOverlay(FpsSurface* fps, FrameSurface* inner);
 
 // Marks the start of a frame's drawing (for the frame time shown).
 void FpsSurfaceFrameStarts(FpsSurface* fps);
+
+// The frames of both Linux programs (window and snapshot): drawn on the
+// context's surface, through the overlay when --fps is on.
+struct SaverFrames {
+    FpsSurface fps;
+    FrameSurface* drawnOn;
+    bool showFps;
+};
+
+// Sets frames up to draw on surface, with the overlay when showFps.
+void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps);
+
+// Draws and presents one frame (RenderFrame), timed for the overlay.
+void DrawSaverFrame(SaverFrames* frames);

@@ -4,9 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "render/outline_font.h"
 #include "render/outline_font_lists.h"
 #include "settings/cp1252.h"
+#include "texture/hand_off.h"
 
 namespace {
 
@@ -109,11 +108,7 @@ bool Printable(unsigned char code, unsigned int character)
 }
 
 // The font built ahead on another thread, handed over when the context is made.
-std::mutex AheadLock;
-std::condition_variable AheadReady;
-bool AheadExpected = false;
-bool AheadDone = false;
-std::unique_ptr<PreparedOutlineFont> AheadFont;
+HandOff<std::unique_ptr<PreparedOutlineFont>> AheadFont;
 
 }  // namespace
 
@@ -185,14 +180,14 @@ bool BuildOutlineFontFromFile(const char* path, int faceIndex)
 
 void ExpectPreparedOutlineFont()
 {
-    std::lock_guard<std::mutex> guard(AheadLock);
-    AheadExpected = true;
-    AheadDone = false;
-    AheadFont.reset();
+    AheadFont.Expect();
 }
 
 void PrepareExpectedOutlineFont()
 {
+    if (!AheadFont.Begin()) {
+        return;  // given up before it was begun
+    }
     std::unique_ptr<PreparedOutlineFont> font(new (std::nothrow) PreparedOutlineFont);
     if (font != nullptr) {
         // Short of memory here, nothing is handed over: the context's thread
@@ -203,33 +198,21 @@ void PrepareExpectedOutlineFont()
             font.reset();
         }
     }
-    {
-        std::lock_guard<std::mutex> guard(AheadLock);
-        AheadFont = std::move(font);
-        AheadDone = true;
-    }
-    AheadReady.notify_all();
+    AheadFont.Deliver(std::move(font));
 }
 
 void DropPreparedOutlineFont()
 {
-    std::lock_guard<std::mutex> guard(AheadLock);
-    AheadExpected = false;
-    AheadFont.reset();
+    AheadFont.Drop();
 }
 
 void BuildOutlineFont(FrameSurface*)
 {
     FontListBase = glGenLists(FontListCount);
-    std::unique_ptr<PreparedOutlineFont> font;
-    {
-        std::unique_lock<std::mutex> guard(AheadLock);
-        if (AheadExpected) {
-            AheadReady.wait(guard, [] { return AheadDone; });
-            AheadExpected = false;
-            font = std::move(AheadFont);
-        }
-    }
+    // The font is the preparing thread's first work: wait for it even when
+    // it is not begun yet.
+    using AheadHandOff = decltype(AheadFont);
+    std::unique_ptr<PreparedOutlineFont> font = AheadFont.Take(AheadHandOff::IfNotBegun::Wait);
     if (font == nullptr) {
         if (FontListBase == 0) {
             return;  // no context: no lists to fill

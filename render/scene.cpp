@@ -9,7 +9,6 @@
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
 #include "render/outline_font.h"
-#include "render/startup_preparation.h"
 
 SceneStateRecord StartSceneState()
 {
@@ -118,9 +117,6 @@ void InitScene(int width, int height)
                                                        : SceneState.BackgroundTextures[SlotForBackgroundId(picture.Id)];
         GlobalTextureLoader.LoadTextureResource(picture.Id, picture.Type, info, picture.Kind);
     }
-    // Every picture prepared ahead has been taken: the second thread is done.
-    FinishSetUpPreparation();
-
     AllocateGalaxies();
 
     // The start phases draw after every draw the galaxies made.

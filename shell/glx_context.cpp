@@ -4,7 +4,6 @@
 
 #include "gl/gl_api.h"
 #include "gl/linux_surface.h"
-#include "render/outline_font.h"
 
 struct GlxWindowContext {
     FrameSurface surface;  // first: GlxSurface hands out its address
@@ -87,7 +86,6 @@ GlxWindowContext* CreateGLContext(Display* display, Window window, XVisualInfo* 
     } else {
         glx->doubleBuffered = doubleBuffered != 0;
     }
-    BuildOutlineFont(&glx->surface);
     return glx;
 }
 

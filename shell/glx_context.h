@@ -19,9 +19,9 @@ XVisualInfo* ChooseSaverVisual(Display* display, int screen);
 // The visual of an existing window, to draw into it as it is. Free with XFree.
 XVisualInfo* WindowVisual(Display* display, Window window);
 
-// Creates a context on visual for window, makes it current and builds the
-// outline font in it. Never null: when no context can be made the frames
-// run and draw nothing, and *warning says why.
+// Creates a context on visual for window and makes it current. Never null:
+// when no context can be made the frames run and draw nothing, and *warning
+// says why.
 GlxWindowContext* CreateGLContext(Display* display, Window window, XVisualInfo* visual, std::string* warning);
 
 // Unbinds and destroys the context, whatever happened at creation.

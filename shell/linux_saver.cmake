@@ -14,7 +14,10 @@ target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orin
 # Everything of the program but main: shared with the tests.
 add_library(orinthal_linux_shell STATIC
   glx_context.cpp
+  scene_life.cpp
+  startup_preparation.cpp
   snapshot.cpp
+  linux_png_file.cpp
   lifecycle_trace.cpp
   posix_trace_file.cpp
   posix_seed.cpp

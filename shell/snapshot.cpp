@@ -1,163 +1,20 @@
+// The headless snapshot: the scene drawn on an EGL pbuffer for a number of
+// frames, the last one read back and written as a PNG file.
 #include "shell/snapshot.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include <png.h>
-#include <unistd.h>
-
 #include "gl/gl_api.h"
 #include "render/linux_fps_surface.h"
-#include "render/outline_font.h"
-#include "render/scene.h"
-#include "settings/posix_file_replace.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/egl_context.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/png_file.h"
 #include "shell/posix_resource_shortage.h"
-
-namespace {
-
-constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// While a picture is being written: the temporary file, for the signal
-// handler to remove before the signal ends the process its default way.
-char PendingTemporary[4096] = {};
-struct sigaction PreviousActions[3];
-
-void RemoveTemporaryAndEnd(int signal)
-{
-    if (PendingTemporary[0] != '\0') {
-        unlink(PendingTemporary);
-    }
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(signal, &standard, nullptr);
-    raise(signal);
-}
-
-sigset_t EndingSignalSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : EndingSignals) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
-// Holds the ending signals back for its lifetime: none arrives between the
-// temporary file's creation and its registration, or during the rename.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        const sigset_t set = EndingSignalSet();
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
-// Call with the signals held. Signals left at their default get the
-// handler; one the caller ignores stays ignored.
-void WatchTemporary(const std::string& temporary)
-{
-    if (temporary.size() >= sizeof PendingTemporary) {
-        return;  // a killed write then leaves it for the next run's clean-up
-    }
-    std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
-    for (int i = 0; i < 3; ++i) {
-        sigaction(EndingSignals[i], nullptr, &PreviousActions[i]);
-        if (PreviousActions[i].sa_handler == SIG_DFL) {
-            struct sigaction action {};
-            action.sa_handler = RemoveTemporaryAndEnd;
-            sigemptyset(&action.sa_mask);
-            sigaction(EndingSignals[i], &action, nullptr);
-        }
-    }
-}
-
-void StopWatchingTemporary()
-{
-    if (PendingTemporary[0] == '\0') {
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        sigaction(EndingSignals[i], &PreviousActions[i], nullptr);
-    }
-    PendingTemporary[0] = '\0';
-}
-
-bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>& rgb, std::string* error)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_stdio(&image, out, 0, rgb.data(), width * 3, nullptr)) {
-        *error = image.message[0] != '\0' ? image.message : "cannot write the picture";
-        png_image_free(&image);
-        return false;
-    }
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        *error = std::string("cannot write the picture: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool ReplaceWithPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
-                    std::string* error)
-{
-    FileReplacement replacement;
-    {
-        SignalsHeld held;
-        // Mode 0666 less the umask, as any new output file gets.
-        if (!BeginFileReplacement(path, 0666, &replacement, error)) {
-            return false;
-        }
-        WatchTemporary(replacement.temporary);
-    }
-    RemoveStaleReplacements(replacement.target);
-
-    FILE* out = fdopen(replacement.fd, "wb");
-    bool ok = out != nullptr;
-    if (!ok) {
-        *error = std::string("cannot write the picture: ") + std::strerror(errno);
-    } else {
-        replacement.fd = -1;  // the stream owns it now
-        ok = WritePng(out, width, height, rgb, error);
-        if (ok && fsync(fileno(out)) != 0) {
-            *error = std::string("cannot write the picture: ") + std::strerror(errno);
-            ok = false;
-        }
-        if (std::fclose(out) != 0 && ok) {
-            *error = std::string("cannot write the picture: ") + std::strerror(errno);
-            ok = false;
-        }
-    }
-
-    SignalsHeld held;
-    if (ok) {
-        ok = CommitFileReplacement(&replacement, error);
-    } else {
-        AbandonFileReplacement(&replacement);
-    }
-    StopWatchingTemporary();
-    return ok;
-}
-
-}  // namespace
+#include "shell/scene_life.h"
 
 std::vector<unsigned char> ReadFramePixels(int width, int height)
 {
@@ -184,35 +41,6 @@ std::vector<unsigned char> ReadFramePixels(int width, int height)
     return rgb;
 }
 
-std::string SnapshotTargetProblem(const std::string& path)
-{
-    if (path == StandardOutputPath) {
-        return isatty(STDOUT_FILENO) ? "standard output is a terminal; send it to a file or a pipe" : "";
-    }
-    std::string place;
-    std::string error;
-    if (!ResolveFilePlace(path, &place, &error)) {
-        return error;
-    }
-    if (const std::string problem = NonRegularTarget(path, place); !problem.empty()) {
-        return problem + ", not a regular file (give a file name, or - for standard output)";
-    }
-    return {};
-}
-
-bool WritePngFile(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
-                  std::string* error)
-{
-    if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
-        *error = "no picture to write";
-        return false;
-    }
-    if (path == StandardOutputPath) {
-        return WritePng(stdout, width, height, rgb, error);
-    }
-    return ReplaceWithPng(path, width, height, rgb, error);
-}
-
 int RunSnapshot(const SaverOptions& options)
 {
     const int width = options.width;
@@ -236,24 +64,19 @@ int RunSnapshot(const SaverOptions& options)
         std::fprintf(stderr, "orinthal: %s%s\n", error.c_str(), shortage.empty() ? "" : (": " + shortage).c_str());
         return 1;
     }
-    FrameSurface* surface = HeadlessSurface(context);
-    BuildOutlineFont(surface);
-    FpsSurface fps;
-    FrameSurface* drawnOn = options.showFps ? WrapWithFpsOverlay(&fps, surface) : surface;
     TraceStep("create-gl-context");
-    InitScene(width, height);
-    TraceStep("init-scene");
+    FrameSurface* surface = HeadlessSurface(context);
+    StartScene(surface, width, height);
 
+    SaverFrames frames;
+    StartSaverFrames(&frames, surface, options.showFps);
     for (int frame = 1; frame <= options.frames; ++frame) {
-        if (options.showFps) {
-            FpsSurfaceFrameStarts(&fps);
-        }
-        RenderFrame(drawnOn);
+        DrawSaverFrame(&frames);
         TraceStep("tick %d", frame);
     }
     const std::vector<unsigned char> pixels = ReadFramePixels(width, height);
 
-    ShutdownScene();
+    StopScene();
     TraceStep("shutdown-scene");
     DestroyHeadlessContext(context);
     TraceStep("destroy-gl-context");

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "gl/frame_surface.h"
-#include "render/outline_font.h"
 #include "shell/win32_gl_context.h"
 
 void CreateGLContext(HWND window, HDC& deviceContext, HGLRC& renderingContext)
@@ -22,7 +21,6 @@ void CreateGLContext(HWND window, HDC& deviceContext, HGLRC& renderingContext)
     SetPixelFormat(deviceContext, format, &request);
     renderingContext = wglCreateContext(deviceContext);
     wglMakeCurrent(deviceContext, renderingContext);
-    BuildOutlineFont(reinterpret_cast<FrameSurface*>(deviceContext));
 }
 
 void DestroyGLContext(HWND window, HDC deviceContext, HGLRC renderingContext)

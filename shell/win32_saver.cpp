@@ -4,9 +4,10 @@
 
 #include "gl/frame_surface.h"
 #include "render/scene.h"
-#include "render/startup_preparation.h"
 #include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/scene_life.h"
+#include "shell/startup_preparation.h"
 #include "shell/win32_gl_context.h"
 #include "shell/win32_saver_library.h"
 
@@ -47,8 +48,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         LoadSettings();
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         TraceStep("create-gl-context");
-        InitScene(SaverWindow.ClientWidth, SaverWindow.ClientHeight);
-        TraceStep("init-scene");
+        StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
         return 0;
     }
@@ -61,7 +61,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_DESTROY:
         KillTimer(window, FrameTimer);
-        ShutdownScene();
+        StopScene();
         DestroyGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         return 0;
     default:

@@ -22,7 +22,6 @@
 #include "gl/linux_surface.h"
 #include "render/linux_fps_surface.h"
 #include "render/scene.h"
-#include "render/startup_preparation.h"
 #include "resources/credits.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
@@ -31,7 +30,9 @@
 #include "shell/linux_program_start.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/posix_seed.h"
+#include "shell/scene_life.h"
 #include "shell/snapshot.h"
+#include "shell/startup_preparation.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
 // absolute deadlines, periodNs apart (--delay, 50 ms unless given); a frame
 // that overruns delays the next one, and the ticks it missed collapse into
 // that one, as a window timer's do.
-void RunTicks(SaverWindow* saver, FrameSurface* surface, int64_t periodNs, FpsSurface* fps)
+void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 {
     Display* display = saver->display;
     int64_t deadline = MonotonicNs() + periodNs;
@@ -241,10 +242,7 @@ void RunTicks(SaverWindow* saver, FrameSurface* surface, int64_t periodNs, FpsSu
 
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
-            if (fps != nullptr) {
-                FpsSurfaceFrameStarts(fps);
-            }
-            RenderFrame(surface);
+            DrawSaverFrame(frames);
             TraceStep("tick %ld", ++tick);
             deadline += periodNs;
             const int64_t after = MonotonicNs();
@@ -267,6 +265,65 @@ void RunTicks(SaverWindow* saver, FrameSurface* surface, int64_t periodNs, FpsSu
     }
 }
 
+// Opens the window to draw into: one of our own (--window, --fullscreen),
+// created here, or another program's (--window-id, $XSCREENSAVER_WINDOW,
+// the root window), taken as it is. Fills in saver's window and *visual;
+// returns 0, or the exit status after saying why it cannot.
+int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInfo** visual)
+{
+    Display* display = saver->display;
+    const int screen = DefaultScreen(display);
+    if (options.mode == SaverMode::OwnWindow || options.mode == SaverMode::Fullscreen) {
+        saver->own = true;
+        saver->closesOnInput = true;
+        saver->fullscreen = options.mode == SaverMode::Fullscreen;
+        *visual = ChooseSaverVisual(display, screen);
+        if (*visual == nullptr) {
+            if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
+                std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
+            } else {
+                std::fprintf(stderr, "orinthal: the X server offers no double-buffered RGBA OpenGL visual\n");
+            }
+            return 1;
+        }
+        int width = options.width;
+        int height = options.height;
+        if (saver->fullscreen) {
+            width = DisplayWidth(display, (*visual)->screen);
+            height = DisplayHeight(display, (*visual)->screen);
+        }
+        saver->window = CreateOwnWindow(saver, *visual, width, height);
+        return 0;
+    }
+    // Another program's window: draw into it as it is, with its own
+    // visual, and select no input on it (its owner decides when we end).
+    Window target = RootWindow(display, screen);
+    const char* source = "the root window";
+    if (options.mode == SaverMode::WindowId) {
+        target = options.windowId;
+        source = "--window-id";
+    } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named != nullptr && named[0] != '\0') {
+        unsigned long id = 0;
+        if (!ParseWindowId(named, &id)) {
+            std::fprintf(stderr, "orinthal: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n", named);
+            return 2;
+        }
+        target = id;
+        source = "XSCREENSAVER_WINDOW";
+    }
+    if (!WindowExists(display, target, nullptr)) {
+        std::fprintf(stderr, "orinthal: %s: there is no window 0x%lx\n", source, target);
+        return 2;
+    }
+    saver->window = target;
+    TargetWindow = target;
+    // Not input: only so that we notice when the window changes size
+    // or goes away. Other clients' selections on it are not affected.
+    XSelectInput(display, target, StructureNotifyMask);
+    *visual = WindowVisual(display, target);
+    return 0;
+}
+
 int RunX11Saver(const SaverOptions& options)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -281,59 +338,10 @@ int RunX11Saver(const SaverOptions& options)
 
     SaverWindow saver;
     saver.display = display;
-    const int screen = DefaultScreen(display);
     XVisualInfo* visual = nullptr;
-
-    if (options.mode == SaverMode::OwnWindow || options.mode == SaverMode::Fullscreen) {
-        saver.own = true;
-        saver.closesOnInput = true;
-        saver.fullscreen = options.mode == SaverMode::Fullscreen;
-        visual = ChooseSaverVisual(display, screen);
-        if (visual == nullptr) {
-            if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
-                std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
-            } else {
-                std::fprintf(stderr, "orinthal: the X server offers no double-buffered RGBA OpenGL visual\n");
-            }
-            XCloseDisplay(display);
-            return 1;
-        }
-        int width = options.width;
-        int height = options.height;
-        if (saver.fullscreen) {
-            width = DisplayWidth(display, visual->screen);
-            height = DisplayHeight(display, visual->screen);
-        }
-        saver.window = CreateOwnWindow(&saver, visual, width, height);
-    } else {
-        // Another program's window: draw into it as it is, with its own
-        // visual, and select no input on it (its owner decides when we end).
-        Window target = RootWindow(display, screen);
-        const char* source = "the root window";
-        if (options.mode == SaverMode::WindowId) {
-            target = options.windowId;
-            source = "--window-id";
-        } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named != nullptr && named[0] != '\0') {
-            unsigned long id = 0;
-            if (!ParseWindowId(named, &id)) {
-                std::fprintf(stderr, "orinthal: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n", named);
-                XCloseDisplay(display);
-                return 2;
-            }
-            target = id;
-            source = "XSCREENSAVER_WINDOW";
-        }
-        if (!WindowExists(display, target, nullptr)) {
-            std::fprintf(stderr, "orinthal: %s: there is no window 0x%lx\n", source, target);
-            XCloseDisplay(display);
-            return 2;
-        }
-        saver.window = target;
-        TargetWindow = target;
-        // Not input: only so that we notice when the window changes size
-        // or goes away. Other clients' selections on it are not affected.
-        XSelectInput(display, target, StructureNotifyMask);
-        visual = WindowVisual(display, target);
+    if (const int status = OpenTargetWindow(options, &saver, &visual); status != 0) {
+        XCloseDisplay(display);
+        return status;
     }
 
     // Creation: the client size once, the settings, the context, the scene,
@@ -347,8 +355,8 @@ int RunX11Saver(const SaverOptions& options)
         Window root, child;
         int windowX, windowY;
         unsigned int buttons;
-        XQueryPointer(display, RootWindow(display, screen), &root, &child, &saver.pointerX, &saver.pointerY,
-                      &windowX, &windowY, &buttons);
+        XQueryPointer(display, RootWindow(display, DefaultScreen(display)), &root, &child, &saver.pointerX,
+                      &saver.pointerY, &windowX, &windowY, &buttons);
     }
     // Under xscreensaver its settings panel is the one source of the
     // settings: its flags over the built-in defaults. Elsewhere the flags
@@ -366,23 +374,20 @@ int RunX11Saver(const SaverOptions& options)
         std::fprintf(stderr, "orinthal: %s\n", warning.c_str());
     }
     TraceStep("create-gl-context");
-    InitScene(saver.width, saver.height);
-    TraceStep("init-scene");
+    FrameSurface* surface = GlxSurface(context);
+    StartScene(surface, saver.width, saver.height);
     TraceStep("start-tick");
     if (saver.own) {
         XMapRaised(display, saver.window);
     }
 
-    FpsSurface fps;
-    FrameSurface* surface = GlxSurface(context);
-    if (options.showFps) {
-        surface = WrapWithFpsOverlay(&fps, surface);
-    }
-    RunTicks(&saver, surface, static_cast<int64_t>(options.delayUs) * 1000, options.showFps ? &fps : nullptr);
+    SaverFrames frames;
+    StartSaverFrames(&frames, surface, options.showFps);
+    RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");
-    ShutdownScene();
+    StopScene();
     TraceStep("shutdown-scene");
     DestroyGLContext(context);
     TraceStep("destroy-gl-context");

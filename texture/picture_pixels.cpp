@@ -1,5 +1,13 @@
 #include "texture/picture_pixels.h"
 
+#include "texture/picture_decoder.h"
+#include "texture/texture_loader.h"
+
+PictureKey PictureKeyFor(const TextureLoader& loader, int32_t kind)
+{
+    return PictureKey{ loader.colourKeyOn == 1 && kind != PlainPicture, loader.keyRed, loader.keyGreen, loader.keyBlue };
+}
+
 void ConvertRenderedPixels(unsigned char* pixels, size_t count, const PictureKey& key)
 {
     unsigned char* pixel = pixels;
@@ -21,4 +29,15 @@ void ConvertRenderedPixels(unsigned char* pixels, size_t count, const PictureKey
             pixel[3] = 255;
         }
     }
+}
+
+unsigned char* RenderFittedPixels(DecodedPicture* picture, int width, int height, const PictureKey& key)
+{
+    unsigned char* pixels = RenderPicture(picture, width, height);
+    if (pixels == nullptr) {
+        ClosePicture(picture);
+        return nullptr;
+    }
+    ConvertRenderedPixels(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), key);
+    return pixels;
 }

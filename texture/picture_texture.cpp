@@ -29,12 +29,10 @@ void UploadConverted(TextureLoader& loader, unsigned char* pixels, int width, in
 int RenderAndUpload(TextureLoader& loader, DecodedPicture* picture, int width, int height, const PictureKey& key,
                     TextureInfo& info)
 {
-    unsigned char* pixels = RenderPicture(picture, width, height);
+    unsigned char* pixels = RenderFittedPixels(picture, width, height, key);
     if (pixels == nullptr) {
-        ClosePicture(picture);
         return 0;
     }
-    ConvertRenderedPixels(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), key);
     UploadConverted(loader, pixels, width, height, info);
     ClosePicture(picture);
     return 1;
@@ -62,11 +60,6 @@ DecodedPicture* OpenResourcePicture(int id, const char* type)
         return nullptr;
     }
     return OpenPictureBytes(bytes, size);
-}
-
-PictureKey KeyFor(const TextureLoader& loader, bool apply)
-{
-    return PictureKey{ apply, loader.keyRed, loader.keyGreen, loader.keyBlue };
 }
 
 // A picture decoded ahead: the same outcome and GL calls as decoding it here.
@@ -98,8 +91,7 @@ int UploadPreparedPicture(TextureLoader& loader, PreparedPicture* prepared, int 
 
 int TextureLoader::LoadPictureResource(int id, const char* type, TextureInfo& info)
 {
-    // A plain picture never takes the key, so black in a photograph stays opaque.
-    const PictureKey key = KeyFor(*this, colourKeyOn == 1 && info.kind != PlainPicture);
+    const PictureKey key = PictureKeyFor(*this, info.kind);
     if (PreparedPicture* prepared = TakePreparedPicture(id, type)) {
         const int result = UploadPreparedPicture(*this, prepared, id, type, key, info);
         ReleasePreparedPicture(prepared);
@@ -118,6 +110,6 @@ int TextureLoader::LoadPictureFile(const char* path, TextureInfo& info)
     if (picture == nullptr) {
         return 0;
     }
-    // Files carry no kind of their own here: the key follows the option alone.
-    return UploadPicture(*this, picture, KeyFor(*this, colourKeyOn == 1), info);
+    // Files carry no kind of their own: the key follows the option alone.
+    return UploadPicture(*this, picture, PictureKeyFor(*this, KeyablePicture), info);
 }

@@ -1,34 +1,35 @@
 #include "texture/prepared_pictures.h"
 
-#include <condition_variable>
-#include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
-#include <deque>
-#include <vector>
 
+#include "texture/hand_off.h"
 #include "texture/picture_decoder.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_upload.h"
 
 namespace {
 
+struct ReleasePrepared {
+    void operator()(PreparedPicture* prepared) const { ReleasePreparedPicture(prepared); }
+};
+using PreparedHandle = std::unique_ptr<PreparedPicture, ReleasePrepared>;
+
 struct Slot {
     int id = 0;
     std::string type;
     PictureKey key{};
-    bool started = false;  // the preparing thread has begun on it (or given it up)
-    bool ready = false;    // result is final
-    bool taken = false;
-    PreparedPicture* result = nullptr;  // null: not prepared, the loader decodes
+    HandOff<PreparedHandle> result;  // empty: not prepared, the loader decodes
 };
 
+// Guards the list and every Begin and Deliver: a slot is removed only while
+// no picture is being made for it.
 std::mutex Lock;
-std::condition_variable Ready;
 std::deque<Slot> Slots;  // a deque: a waiting taker keeps its reference
 uint8_t HighQuality = 1;
-bool Dropped = false;
 
 PreparedPicture* Prepare(int id, const char* type, const PictureKey& key, uint8_t highQuality)
 {
@@ -52,14 +53,12 @@ PreparedPicture* Prepare(int id, const char* type, const PictureKey& key, uint8_
     int height = 0;
     FitTextureSizeWithin(prepared->pictureWidth, prepared->pictureHeight, AssumedMaxTextureSize, highQuality,
                          width, height);
-    unsigned char* pixels = RenderPicture(picture, width, height);
+    unsigned char* pixels = RenderFittedPixels(picture, width, height, key);
     if (pixels == nullptr) {
         // Perhaps only at this size: the loader tries again at the real one.
-        ClosePicture(picture);
         prepared->outcome = PreparedPicture::Outcome::NotRendered;
         return prepared;
     }
-    ConvertRenderedPixels(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), key);
     ReleasePictureSource(picture);
     prepared->outcome = PreparedPicture::Outcome::Rendered;
     prepared->width = width;
@@ -75,17 +74,13 @@ PreparedPicture* Prepare(int id, const char* type, const PictureKey& key, uint8_
 void ExpectPreparedPictures(const PictureRequest* requests, int count, const TextureLoader& options)
 {
     std::lock_guard<std::mutex> guard(Lock);
-    Dropped = false;
     HighQuality = options.highQuality;
     for (int i = 0; i < count; ++i) {
-        Slot slot;
+        Slot& slot = Slots.emplace_back();
         slot.id = requests[i].id;
         slot.type = requests[i].type;
-        slot.key.apply = options.colourKeyOn == 1 && requests[i].kind != PlainPicture;
-        slot.key.red = options.keyRed;
-        slot.key.green = options.keyGreen;
-        slot.key.blue = options.keyBlue;
-        Slots.push_back(std::move(slot));
+        slot.key = PictureKeyFor(options, requests[i].kind);
+        slot.result.Expect();
     }
 }
 
@@ -93,6 +88,7 @@ void PrepareExpectedPictures()
 {
     BeginDecoderThread();
     for (size_t i = 0;; ++i) {
+        Slot* slot = nullptr;
         int id = 0;
         std::string type;
         PictureKey key{};
@@ -102,68 +98,40 @@ void PrepareExpectedPictures()
             if (i >= Slots.size()) {
                 break;
             }
-            if (Slots[i].started) {
-                continue;
+            if (!Slots[i].result.Begin()) {
+                continue;  // taken as nothing, or given up
             }
-            Slots[i].started = true;
-            id = Slots[i].id;
-            type = Slots[i].type;
-            key = Slots[i].key;
+            slot = &Slots[i];
+            id = slot->id;
+            type = slot->type;
+            key = slot->key;
             highQuality = HighQuality;
         }
         // Short of memory here, the loader decodes the picture itself.
-        PreparedPicture* result = nullptr;
+        PreparedHandle result;
         try {
-            result = Prepare(id, type.c_str(), key, highQuality);
+            result.reset(Prepare(id, type.c_str(), key, highQuality));
         } catch (const std::bad_alloc&) {
-            result = nullptr;
+            result.reset();
         }
-        {
-            std::lock_guard<std::mutex> guard(Lock);
-            if (Dropped && !Slots[i].taken) {
-                ReleasePreparedPicture(result);
-                result = nullptr;
-            }
-            Slots[i].result = result;
-            Slots[i].ready = true;
-        }
-        Ready.notify_all();
+        std::lock_guard<std::mutex> guard(Lock);
+        slot->result.Deliver(std::move(result));
     }
     EndDecoderThread();
 }
 
 void DropPreparedPictures()
 {
-    std::vector<PreparedPicture*> unused;
-    {
-        std::unique_lock<std::mutex> guard(Lock);
-        Dropped = true;
-        for (Slot& slot : Slots) {
-            if (!slot.started) {
-                slot.started = true;
-                slot.ready = true;
-            }
-        }
-        Ready.notify_all();
-        // A picture being prepared right now is freed by the preparing
-        // thread itself; keep the slots until it has handed it over.
-        for (Slot& slot : Slots) {
-            if (slot.ready && !slot.taken) {
-                unused.push_back(slot.result);
-                slot.result = nullptr;
-                slot.taken = true;
-            }
-        }
-        bool busy = false;
-        for (const Slot& slot : Slots) {
-            busy = busy || !slot.ready;
-        }
-        if (!busy) {
-            Slots.clear();
-        }
+    std::lock_guard<std::mutex> guard(Lock);
+    bool busy = false;
+    for (Slot& slot : Slots) {
+        slot.result.Drop();
+        busy = busy || slot.result.Busy();
     }
-    for (PreparedPicture* prepared : unused) {
-        ReleasePreparedPicture(prepared);
+    // A picture being prepared right now is freed by the preparing thread
+    // itself; keep the slots until it has handed it over.
+    if (!busy) {
+        Slots.clear();
     }
 }
 
@@ -172,25 +140,20 @@ PreparedPicture* TakePreparedPicture(int id, const char* type)
     if (type == nullptr) {
         return nullptr;
     }
-    std::unique_lock<std::mutex> guard(Lock);
-    for (Slot& slot : Slots) {
-        if (slot.taken || slot.id != id || slot.type != type) {
-            continue;
+    Slot* found = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        for (Slot& slot : Slots) {
+            if (slot.id == id && slot.type == type && slot.result.Open()) {
+                found = &slot;
+                break;
+            }
         }
-        slot.taken = true;
-        if (!slot.started) {
-            // Not begun yet: this thread would only wait, so it decodes the
-            // picture itself and the preparing thread moves on to the next.
-            slot.started = true;
-            slot.ready = true;
-            return nullptr;
-        }
-        Ready.wait(guard, [&slot] { return slot.ready; });
-        PreparedPicture* result = slot.result;
-        slot.result = nullptr;
-        return result;
     }
-    return nullptr;
+    // Not begun yet: this thread would only wait, so it decodes the picture
+    // itself and the preparing thread moves on to the next.
+    return found != nullptr ? found->result.Take(HandOff<PreparedHandle>::IfNotBegun::TakeNothing).release()
+                            : nullptr;
 }
 
 void ReleasePreparedPicture(PreparedPicture* prepared)

@@ -3,8 +3,9 @@
 #
 # Each folder of the portable core may include only from itself and the
 # folders listed after it; nothing in the core includes from shell/ (the
-# programs). Platform headers (the OS, the window system, the decoders'
-# libraries) appear in the core only in files named <platform>_<concern>.
+# programs), which may include from every layer. Platform headers (the OS,
+# the window system, the decoders' and the PNG writer's libraries) appear,
+# in the core and in shell/ alike, only in files named <platform>_<concern>.
 # Prints every offending line and exits 1 when there is one.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -17,6 +18,7 @@ declare -A allowed=(
   [texture]="texture gl"
   [resources]="resources texture"
   [render]="render galaxy texture resources settings gl"
+  [shell]="shell render galaxy texture resources settings gl"
 )
 ours='gl|settings|galaxy|texture|resources|render|shell|tests|bench|fuzz'
 platform_prefix='^(linux|posix|win32|wgl|x11|glx|egl|gtk)_'

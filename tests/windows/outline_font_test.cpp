@@ -1,5 +1,5 @@
-// The flying text's outline font, built by CreateGLContext on the window's
-// device context.
+// The flying text's outline font, built on the window's device context as
+// the saver builds it right after making its context.
 #include <windows.h>
 
 #include <gtest/gtest.h>

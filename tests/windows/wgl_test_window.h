@@ -1,12 +1,13 @@
 #pragma once
 // A GoogleTest fixture with the saver's own GL context on a hidden window:
-// CreateGLContext sets the pixel format, makes the context current and builds
-// the outline font, as on a saver window. Wine draws through the X server, so
+// CreateGLContext sets the pixel format and makes the context current, and
+// the outline font is built in it, as on a saver window. Wine draws through the X server, so
 // these tests need DISPLAY.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "render/outline_font.h"
 #include "shell/win32_gl_context.h"
 
 class WglTest : public ::testing::Test {
@@ -28,6 +29,7 @@ protected:
         CreateGLContext(window_, dc_, rc_);
         ASSERT_NE(rc_, nullptr) << "no GL context: is DISPLAY set?";
         ASSERT_EQ(wglGetCurrentContext(), rc_);
+        BuildOutlineFont(reinterpret_cast<FrameSurface*>(dc_));
     }
 
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "render/startup_preparation.h"
+#include "shell/startup_preparation.h"
 
 #include <cstdlib>
 #include <cstring>
