@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "settings/cp1252.h"
+#include "shell/wrapped_text.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ constexpr const char* Usage =
     "  --window                a window of its own (the default)\n"
     "  --fullscreen            fill the screen, cursor hidden\n"
     "  --root                  draw on $XSCREENSAVER_WINDOW, else on the root window;\n"
-    "                          settings come from the command line alone (see below)\n"
+    "                          settings come from the command line alone (xscreensaver)\n"
+    "  --saved-root            the same, with the saved settings under the command line's\n"
+    "                          (mate-screensaver, xsecurelock: hosts with no settings panel)\n"
     "  --window-id ID          draw inside an existing window (hex 0x... or decimal);\n"
     "                          given with --root, the window id wins\n"
     "  --snapshot FILE.png     render headless (no X server) and save the last frame\n"
@@ -29,8 +32,8 @@ constexpr const char* Usage =
     "  --fps, --no-fps         show the frame rate in the lower left corner\n"
     "accepted as xscreensaver's other hacks accept them, and ignored:\n"
     "  --visual VISUAL, --install, --noinstall, --mono, --no-mono, --pair\n"
-    "settings (with --root, over the built-in defaults; otherwise over the saved\n"
-    "settings of \"orinthal --configure\", for this run only):\n"
+    "settings (with --root, over the built-in defaults; otherwise, --saved-root\n"
+    "included, over the saved settings of \"orinthal --configure\", for this run only):\n"
     "  --number N              stars per galaxy, 1000 to 5000\n"
     "  --background, --no-background\n"
     "  --text, --no-text       show the flying text\n"
@@ -41,20 +44,6 @@ constexpr const char* Usage =
     "  --cycle-length N        seconds between galaxy rebuilds, 10 to 120\n"
     "Every option may also be spelt with a single dash (-root).\n"
     "Pictures and licence: orinthal --credits\n";
-
-const char* ModeName(SaverMode mode)
-{
-    switch (mode) {
-    case SaverMode::OwnWindow: return "--window";
-    case SaverMode::Fullscreen: return "--fullscreen";
-    case SaverMode::Root: return "--root";
-    case SaverMode::WindowId: return "--window-id";
-    case SaverMode::Snapshot: return "--snapshot";
-    case SaverMode::Configure: return "--configure";
-    case SaverMode::Credits: return "--credits";
-    default: return "";
-    }
-}
 
 // The error is one line on a terminal: control characters from the
 // arguments it quotes (a newline, an escape sequence) are shown as \xNN.
@@ -125,9 +114,15 @@ private:
     void Handle(std::string_view name)
     {
         auto& o = options_.overrides;
-        if (name == "root") {
+        if (name == "root" || name == "saved-root") {
+            // Both draw where the host says; --saved-root (for hosts with no
+            // settings panel) keeps the saved settings under the flags.
+            const bool saved = name == "saved-root";
             if (Flag() && SetMode(SaverMode::Root)) {
-                options_.rootGiven = true;
+                if (saved ? options_.rootGiven : savedRootGiven_) {
+                    error_ = "--root and --saved-root cannot be combined";
+                }
+                (saved ? savedRootGiven_ : options_.rootGiven) = true;
             }
         } else if (name == "window") {
             Flag() && SetMode(SaverMode::OwnWindow);
@@ -201,8 +196,9 @@ private:
             if (Value(&value)) {
                 // Like the dialog's edit box, a longer text is cut after its
                 // last whole character that fits: a hack started with a long
-                // message from a settings panel should still run.
-                o.Text = Utf8ToCp1252(value, TextFieldBytes - 1);
+                // message from a settings panel should still run. The
+                // panel's line wraps inside the quotes come as blanks.
+                o.Text = Utf8ToCp1252(CollapseWrappedWhitespace(value), TextFieldBytes - 1);
             }
         } else if (!SwitchOption(name, "background", &o.Background) && !SwitchOption(name, "text", &o.TextOn) &&
                    !SwitchOption(name, "rotate-x", &o.RotateX) && !SwitchOption(name, "rotate-y", &o.RotateY) &&
@@ -277,12 +273,13 @@ private:
         const bool rootAndWindowId = (current == SaverMode::Root && mode == SaverMode::WindowId) ||
                                      (current == SaverMode::WindowId && mode == SaverMode::Root);
         if (modeGiven_ && current != mode && !rootAndWindowId) {
-            error_ = std::string(ModeName(current)) + " and " + option_ + " cannot be combined";
+            error_ = modeOption_ + " and " + option_ + " cannot be combined";
             return false;
         }
         // xscreensaver's preview runs "--root --window-id ID": the window wins.
         if (!rootAndWindowId || mode == SaverMode::WindowId) {
             options_.mode = mode;
+            modeOption_ = option_;
         }
         modeGiven_ = true;
         return true;
@@ -326,6 +323,8 @@ private:
     bool framesGiven_ = false;
     bool sizeGiven_ = false;
     bool modeGiven_ = false;
+    std::string modeOption_;  // the mode option as given, for the message above
+    bool savedRootGiven_ = false;
     const char* windowOptionGiven_ = nullptr;  // --fps or --delay, for the check above
 };
 
