@@ -43,7 +43,12 @@ cleanup() {
     # Whatever the hosts left of the test user's processes (their session
     # bus, our program).
     for pid in $(pgrep -u "$user" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null || true; done
+    for _ in $(seq 100); do
+        pgrep -u "$user" >/dev/null || break
+        sleep 0.1
+    done
     stop_xvfb
+    umount -l "$work/home/.cache/gvfs" 2>/dev/null || true
     for folder in "${mounted[@]}"; do umount "$folder" 2>/dev/null || true; done
     rm -rf "$work"
 }
@@ -77,14 +82,13 @@ program=/usr/libexec/xscreensaver/orinthal
 mkdir -p "$work/home/.config/orinthal"
 # What "orinthal --configure" would have saved: background off.
 printf '[Background]\nType=REG_DWORD\nLength=1\nData=0\n' >"$work/home/.config/orinthal/settings"
-: >"$work/trace"
-chown -R "$user" "$work/home" "$work/trace"
+chown -R "$user" "$work/home"
 
 start_xvfb -ac -screen 0 1024x768x24
 
 environment=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY"
-    ORINTHAL_TRACE="$work/trace" XDG_CONFIG_HOME="$work/home/.config" NO_AT_BRIDGE=1
-    LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}")
+    XDG_CONFIG_HOME="$work/home/.config" NO_AT_BRIDGE=1
+    LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" GIO_USE_VFS=local GVFS_DISABLE_FUSE=1)
 
 wait_for() {  # SECONDS COMMAND...
     local limit=$(($1 * 5))
@@ -104,21 +108,26 @@ ours() {
     return $found
 }
 none_of_ours() { ! ours >/dev/null; }
-ticks() { grep -c '^tick ' "$work/trace" || true; }
 # lit_fraction: the share of the screen that is not dark.
 lit_fraction() {
     xwd -root -silent -display "$DISPLAY" >"$work/screen.xwd" || fail "no screenshot"
     convert "xwd:$work/screen.xwd" -colorspace Gray -threshold 5% -format '%[fx:mean]' info:
 }
-# The saved settings hold: stars on a dark sky (the photograph would light
-# most of the screen), and the stars are there (a black window would not).
+# The saved settings hold: stars on a dark sky. The stars show that frames
+# are drawn (a black window would stay dark); the photograph the built-in
+# defaults would show lights most of the screen. (mate-screensaver starts
+# its themes with an environment of its own, so no trace file here.)
+stars_shown() {
+    lit=$(lit_fraction)
+    awk -v lit="$lit" 'BEGIN { exit !(lit > 0.0005) }'
+}
 check_saved_sky() {
-    local lit
-    wait_for 60 eval '[[ $(ticks) -ge 30 ]]' || fail "no frames drawn"
+    lit=0
+    wait_for 60 stars_shown || fail "no stars on the screen (lit fraction $lit)"
+    sleep 1
     lit=$(lit_fraction)
     echo "$host: lit fraction $lit"
     awk -v lit="$lit" 'BEGIN { exit !(lit < 0.15) }' || fail "a background is drawn (lit fraction $lit)"
-    awk -v lit="$lit" 'BEGIN { exit !(lit > 0.0005) }' || fail "no stars on the screen (lit fraction $lit)"
 }
 
 case $host in
@@ -139,14 +148,15 @@ KEYFILE
     # The themes as mate-screensaver's own theme manager lists them: its
     # preferences program builds its list from the same menu. The daemon's
     # debug log names every theme it looks up and the command it runs.
-    (cd "$work/home" && exec runuser -u "$user" -- "${environment[@]}" dbus-run-session -- \
-        mate-screensaver --no-daemon --debug) >"$work/host.log" 2>&1 &
+    : >"$work/bus"
+    chown "$user" "$work/bus"
+    (cd "$work/home" && exec runuser -u "$user" -- "${environment[@]}" dbus-run-session -- sh -c \
+        'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0" && exec mate-screensaver --no-daemon --debug' "$work/bus") \
+        >"$work/host.log" 2>&1 &
     host_pid=$!
-    # mate-screensaver-command needs the daemon's bus; reach it through the
-    # address dbus-run-session gave the daemon.
-    wait_for 30 eval 'bus=$(tr "\0" "\n" </proc/$(pgrep -u "$user" -x mate-screensaver | head -n 1)/environ 2>/dev/null |
-        sed -n "s/^DBUS_SESSION_BUS_ADDRESS=//p") && [[ -n $bus ]]' || fail "mate-screensaver did not start"
-    environment+=(DBUS_SESSION_BUS_ADDRESS="$bus")
+    # mate-screensaver-command reaches the daemon on that session bus.
+    wait_for 30 test -s "$work/bus" || fail "mate-screensaver did not start"
+    environment+=(DBUS_SESSION_BUS_ADDRESS="$(cat "$work/bus")")
     wait_for 30 as_user mate-screensaver-command --query >/dev/null 2>&1 || fail "mate-screensaver does not answer"
     as_user mate-screensaver-command --activate >/dev/null || fail "--activate was refused"
     wait_for 60 ours >/dev/null || fail "the theme did not start orinthal"
