@@ -24,6 +24,25 @@ foreach(size 16 24 32 48 64 128 256)
     RENAME orinthal.png)
 endforeach()
 
+# The hosts with no settings panel: mate-screensaver's theme entry (in the
+# form of the GL hacks' own, run from the hack folder as MATE insists) and
+# xsecurelock's saver module. Both name the program by its full installed
+# path, known only at install time (cpack installs under /usr).
+function(orinthal_install_with_program_path source folder name permissions)
+  install(CODE "
+    set(ORINTHAL_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${ORINTHAL_HACK_DIR}/orinthal\")
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
+    message(STATUS \"Installing: \${folder}/${name}\")
+    configure_file(\"${source}\" \"\${folder}/${name}\" @ONLY)
+    file(CHMOD \"\${folder}/${name}\" PERMISSIONS ${permissions})
+  ")
+endfunction()
+orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/orinthal-mate.desktop.in
+  ${CMAKE_INSTALL_DATADIR}/applications/screensavers orinthal.desktop "OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ")
+orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/saver_orinthal.in
+  ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock saver_orinthal
+  "OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE")
+
 # The hack directory is not on PATH; a link in bin lets the desktop entry and
 # users run "orinthal --configure". Relative, so it holds under any prefix and
 # inside the package's staging root.
@@ -39,6 +58,10 @@ install(CODE "
 # The copyright file (machine-readable: the licence, and each picture's
 # credit and licence) goes beside the other documents.
 install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
+# lintian's notes on what it takes for faults here and is not (each with the
+# reason beside it).
+install(FILES ${PROJECT_SOURCE_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME orinthal)
 
 # orinthal_install_gzipped(<source> <folder> <name>) installs <source> as
 # <folder>/<name>, compressed as Debian wants manual pages and changelogs.

@@ -6,6 +6,7 @@
 
 #include "settings/cp1252.h"
 #include "settings/settings_table.h"
+#include "shell/wrapped_text.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ constexpr const char* UsageBeforeSettings =
     "  --window                a window of its own (the default)\n"
     "  --fullscreen            fill the screen, cursor hidden\n"
     "  --root                  draw on $XSCREENSAVER_WINDOW, else on the root window;\n"
-    "                          settings come from the command line alone (see below)\n"
+    "                          settings come from the command line alone (xscreensaver)\n"
+    "  --saved-root            the same, with the saved settings under the command line's\n"
+    "                          (mate-screensaver, xsecurelock: hosts with no settings panel)\n"
     "  --window-id ID          draw inside an existing window (hex 0x... or decimal);\n"
     "                          given with --root, the window id wins\n"
     "  --snapshot FILE.png     render headless (no X server) and save the last frame\n"
@@ -32,8 +35,8 @@ constexpr const char* UsageBeforeSettings =
     "  --fps, --no-fps         show the frame rate in the lower left corner\n"
     "accepted as xscreensaver's other hacks accept them, and ignored:\n"
     "  --visual VISUAL, --install, --noinstall, --mono, --no-mono, --pair\n"
-    "settings (with --root, over the built-in defaults; otherwise over the saved\n"
-    "settings of \"orinthal --configure\", for this run only):\n";
+    "settings (with --root, over the built-in defaults; otherwise, --saved-root\n"
+    "included, over the saved settings of \"orinthal --configure\", for this run only):\n";
 
 constexpr const char* UsageAfterSettings =
     "Every option may also be spelt with a single dash (-root).\n"
@@ -81,20 +84,6 @@ std::string SettingsUsage()
         lines += line + "\n";
     }
     return lines;
-}
-
-const char* ModeName(SaverMode mode)
-{
-    switch (mode) {
-    case SaverMode::OwnWindow: return "--window";
-    case SaverMode::Fullscreen: return "--fullscreen";
-    case SaverMode::Root: return "--root";
-    case SaverMode::WindowId: return "--window-id";
-    case SaverMode::Snapshot: return "--snapshot";
-    case SaverMode::Configure: return "--configure";
-    case SaverMode::Credits: return "--credits";
-    default: return "";
-    }
 }
 
 // The error is one line on a terminal: control characters from the
@@ -165,9 +154,15 @@ public:
 private:
     void Handle(std::string_view name)
     {
-        if (name == "root") {
+        if (name == "root" || name == "saved-root") {
+            // Both draw where the host says; --saved-root (for hosts with no
+            // settings panel) keeps the saved settings under the flags.
+            const bool saved = name == "saved-root";
             if (Flag() && SetMode(SaverMode::Root)) {
-                options_.rootGiven = true;
+                if (saved ? options_.rootGiven : savedRootGiven_) {
+                    error_ = "--root and --saved-root cannot be combined";
+                }
+                (saved ? savedRootGiven_ : options_.rootGiven) = true;
             }
         } else if (name == "window") {
             Flag() && SetMode(SaverMode::OwnWindow);
@@ -256,8 +251,9 @@ private:
                     if (Value(&value)) {
                         // Like the dialog's edit box, a longer text is cut after its
                         // last whole character that fits: a hack started with a long
-                        // message from a settings panel should still run.
-                        o.Text = Utf8ToCp1252(value, TextFieldBytes - 1);
+                        // message from a settings panel should still run. The
+                        // panel's line wraps inside the quotes come as blanks.
+                        o.Text = Utf8ToCp1252(CollapseWrappedWhitespace(value), TextFieldBytes - 1);
                     }
                     return true;
                 }
@@ -333,12 +329,13 @@ private:
         const bool rootAndWindowId = (current == SaverMode::Root && mode == SaverMode::WindowId) ||
                                      (current == SaverMode::WindowId && mode == SaverMode::Root);
         if (modeGiven_ && current != mode && !rootAndWindowId) {
-            error_ = std::string(ModeName(current)) + " and " + option_ + " cannot be combined";
+            error_ = modeOption_ + " and " + option_ + " cannot be combined";
             return false;
         }
         // xscreensaver's preview runs "--root --window-id ID": the window wins.
         if (!rootAndWindowId || mode == SaverMode::WindowId) {
             options_.mode = mode;
+            modeOption_ = option_;
         }
         modeGiven_ = true;
         return true;
@@ -382,6 +379,8 @@ private:
     bool framesGiven_ = false;
     bool sizeGiven_ = false;
     bool modeGiven_ = false;
+    std::string modeOption_;  // the mode option as given, for the message above
+    bool savedRootGiven_ = false;
     const char* windowOptionGiven_ = nullptr;  // --fps or --delay, for the check above
 };
 

@@ -7,7 +7,7 @@ target_include_directories(orinthal_egl PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orinthal_egl PUBLIC orinthal_surface orinthal_gl PkgConfig::EGL)
 
 # Command-line parsing on its own: pure, for the tests and the fuzzer.
-add_library(orinthal_command_line STATIC command_line.cpp)
+add_library(orinthal_command_line STATIC command_line.cpp wrapped_text.cpp)
 target_include_directories(orinthal_command_line PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orinthal_cp1252)
 

@@ -34,6 +34,19 @@ done
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$p/share/applications/orinthal-settings.desktop" || fail "desktop entry invalid"
 fi
+# mate-screensaver's theme entry, in the form of the GL hacks' entries, and
+# xsecurelock's saver module: both run the installed program with the saved
+# settings, by its full path (MATE runs nothing from outside its hack folders).
+theme=$p/share/applications/screensavers/orinthal.desktop
+desktop-file-validate "$theme" || fail "the theme entry is invalid"
+for line in "Exec=$p/libexec/xscreensaver/orinthal --saved-root" "TryExec=$p/libexec/xscreensaver/orinthal" \
+    'Categories=Screensaver;' 'OnlyShowIn=MATE;' 'Type=Application' 'Name=Orinthal'; do
+    grep -qxF "$line" "$theme" || { cat "$theme"; fail "the theme entry lacks $line"; }
+done
+module=$p/libexec/xsecurelock/saver_orinthal
+[[ -x $module && -f $module ]] || fail "no xsecurelock saver module"
+sh -n "$module" || fail "the saver module is not a valid shell script"
+grep -qxF "exec $p/libexec/xscreensaver/orinthal --saved-root" "$module" || { cat "$module"; fail "the module runs another command"; }
 grep -qx 'Exec=orinthal --configure' "$p/share/applications/orinthal-settings.desktop" ||
     fail "desktop entry does not open the dialog"
 # The desktop entry's icon, in every hicolor size it is drawn at.
@@ -82,7 +95,8 @@ for path in ./usr/libexec/xscreensaver/orinthal ./usr/libexec/xscreensaver/orint
     ./usr/share/xscreensaver/config/orinthal.xml \
     ./usr/share/applications/orinthal-settings.desktop ./usr/share/doc/orinthal/README.md \
     ./usr/share/doc/orinthal/CREDITS.md "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal" \
-    ./usr/share/icons/hicolor/48x48/apps/orinthal.png ./usr/share/icons/hicolor/256x256/apps/orinthal.png; do
+    ./usr/share/icons/hicolor/48x48/apps/orinthal.png ./usr/share/icons/hicolor/256x256/apps/orinthal.png \
+    ./usr/share/applications/screensavers/orinthal.desktop ./usr/libexec/xsecurelock/saver_orinthal; do
     grep -q -- " $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
 done
 # What Debian asks of every package: its copyright and changelog, and a
@@ -96,9 +110,11 @@ awk '{print $2}' "$work/contents" | grep -vx root/root && fail "files not owned 
 grep -q "^-rwxr-xr-x .* ./usr/libexec/xscreensaver/orinthal$" "$work/contents" || fail "program not executable"
 grep -q "^-rwxr-xr-x .* ./usr/libexec/xscreensaver/orinthal-settings$" "$work/contents" ||
     fail "settings program not executable"
+grep -q "^-rwxr-xr-x .* ./usr/libexec/xsecurelock/saver_orinthal$" "$work/contents" || fail "saver module not executable"
 
-# --- lintian, Debian's package checker: no errors and no warnings.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
+# --- lintian, Debian's package checker: no errors and no warnings, also
+# among its pedantic checks.
+lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
     { cat "$work/lintian.txt"; fail "lintian reports errors or warnings (or did not run)"; }
 ! grep -E '^[EW]: ' "$work/lintian.txt" || fail "lintian reports errors or warnings"
 
@@ -140,8 +156,20 @@ MANWIDTH=1000 LC_ALL=C man -l "$work/root/usr/share/man/man6/orinthal.6.gz" 2>/d
 while read -r option; do
     grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" "$work/orinthal.6.txt" || fail "orinthal(6) does not describe $option"
 done <"$work/options"
+# It also tells of SIGHUP and of each host, and who takes settings from where.
+for topic in SIGHUP xscreensaver mate-screensaver xsecurelock xautolock xss-lock \
+    /usr/share/applications/screensavers/orinthal.desktop /usr/libexec/xsecurelock/saver_orinthal; do
+    grep -qF -- "$topic" "$work/orinthal.6.txt" || fail "orinthal(6) does not tell of $topic"
+done
 program=$work/root/usr/libexec/xscreensaver/orinthal
 "$program" --help >"$work/help.txt" || fail "the unpacked program fails --help"
+# Every file --credits names is in the package (the licence's among them).
+"$program" --credits >"$work/credits.txt" || fail "--credits"
+named=$(grep -oE '/usr/[A-Za-z0-9_./-]*[A-Za-z0-9_]' "$work/credits.txt" | sort -u)
+[[ -n $named ]] || fail "--credits names no file for the licence"
+for path in $named; do
+    [[ -f $work/root$path ]] || fail "--credits names $path, which the package does not hold"
+done
 grep -q -- "--configure" "$work/help.txt" || fail "unexpected help text"
 HOME=$work XDG_CONFIG_HOME=$work/config "$work/root/usr/bin/orinthal" --snapshot "$work/frame.png" --size 32x24 \
     --no-background || fail "the unpacked program cannot render"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "shell/wrapped_text.h"
 
 namespace {
 
@@ -99,6 +100,18 @@ TEST(CommandLine, Accepted)
              EXPECT_EQ(o.width, 1);
              EXPECT_EQ(o.height, 8192);
          }},
+        // Hosts with no settings panel: the host's window, the saved settings.
+        {"--saved-root", {"--saved-root", "--no-text"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.mode, SaverMode::Root);
+             EXPECT_FALSE(o.rootGiven);
+             EXPECT_EQ(o.overrides.TextOn, 0);
+         }},
+        {"-saved-root with a window id", {"-saved-root", "-window-id", "0x400007"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.mode, SaverMode::WindowId);
+             EXPECT_FALSE(o.rootGiven);
+         }},
         {"seed in any mode", {"--root", "--seed", "0"}, [](const SaverOptions& o) { EXPECT_EQ(o.seed, 0u); }},
         {"no overrides by default", {"--fullscreen"},
          [](const SaverOptions& o) {
@@ -149,6 +162,12 @@ TEST(CommandLine, Accepted)
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(68, 'm') + "\xe9"); }},
         {"a longer message is cut after 69 characters", {"--message", std::string(70, 'm')},
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(69, 'm')); }},
+        // xscreensaver's panel wraps a long line inside the quotes.
+        {"a wrap in the message is one space", {"--message", "Hello\t      \t\t\t\t  Field"},
+         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, "Hello Field"); }},
+        {"the whole message is cut after the wraps are gone",
+         {"--message", std::string(60, 'm') + "\n\t\t\t\t\t\t\t\t\t" + std::string(20, 'n')},
+         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(60, 'm') + " " + std::string(8, 'n')); }},
         {"a message is never cut inside a character", {"--message", std::string(68, 'm') + "\xc3\xa9\xc3\xa9"},
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(68, 'm') + "\xe9"); }},
     };
@@ -182,7 +201,12 @@ TEST(CommandLine, Refused)
         {{"--root", "--fullscreen"}, "--root and --fullscreen cannot be combined"},
         {{"--window", "--root"}, "--window and --root cannot be combined"},
         {{"--root", "-window"}, "--root and --window cannot be combined"},
-        {{"--window-id", "5", "--fullscreen"}, "cannot be combined"},
+        {{"--window-id", "5", "--fullscreen"}, "--window-id and --fullscreen cannot be combined"},
+        {{"--root", "--saved-root"}, "--root and --saved-root cannot be combined"},
+        {{"-saved-root", "-root"}, "--root and --saved-root cannot be combined"},
+        {{"--saved-root", "--fullscreen"}, "--saved-root and --fullscreen cannot be combined"},
+        {{"--saved-root=1"}, "--saved-root takes no value"},
+        {{"--saved-root", "--size", "10x10"}, "--size applies only"},
         {{"--delay", "-1"}, "--delay: expected a whole number from 0 to 10000000"},
         {{"--delay", "10000001"}, "from 0 to 10000000"},
         {{"--delay"}, "--delay needs a value"},
@@ -258,7 +282,8 @@ TEST(CommandLine, WindowIds)
 
 // Under xscreensaver (--root, also with its preview's --window-id) the
 // panel's flags over the built-in defaults are the settings; every other
-// mode starts from the saved ones.
+// mode, --saved-root of the hosts with no panel included, starts from the
+// saved ones.
 TEST(CommandLine, StoredSettingsAreReadExceptUnderXscreensaver)
 {
     const struct {
@@ -269,6 +294,8 @@ TEST(CommandLine, StoredSettingsAreReadExceptUnderXscreensaver)
         {{"--fullscreen"}, true},
         {{"--window-id", "5"}, true},
         {{"--snapshot", "a.png"}, true},
+        {{"--saved-root"}, true},
+        {{"--saved-root", "--window-id", "5"}, true},
         {{"--root"}, false},
         {{"-root", "-window-id", "5"}, false},
         {{"--window-id", "5", "--root", "--number", "1000"}, false},
@@ -297,7 +324,7 @@ TEST(CommandLine, HelpListsEveryOption)
 {
     const std::string help = UsageText();
     for (const char* option :
-         {"--window", "--fullscreen", "--root", "--window-id", "--snapshot", "--configure", "--credits", "--help",
+         {"--window", "--fullscreen", "--root", "--saved-root", "--window-id", "--snapshot", "--configure", "--credits", "--help",
           "--size", "--frames", "--seed", "--delay", "--fps", "--no-fps", "--visual", "--install", "--noinstall",
           "--mono", "--no-mono", "--pair", "--number", "--background", "--no-background", "--text", "--no-text",
           "--message", "--rotate-x", "--no-rotate-z", "--rotate-speed", "--travel-speed", "--cycle-length"}) {
@@ -307,6 +334,25 @@ TEST(CommandLine, HelpListsEveryOption)
     ASSERT_EQ(help.back(), '\n');
     const std::string lastLine = help.substr(help.rfind('\n', help.size() - 2) + 1);
     EXPECT_NE(lastLine.find("--credits"), std::string::npos) << lastLine;
+}
+
+TEST(CommandLine, WrappedWhitespaceCollapses)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Hello\t      \t\t\t\t  Field", "Hello Field"},
+        {"two  spaces stay", "two  spaces stay"},
+        {"a\nb\r\nc\vd\fe", "a b c d e"},
+        {"\t\tedges\n", " edges "},
+        {"\t", " "},
+        {"", ""},
+        {"Caf\xc3\xa9\t\xe2\x82\xac", "Caf\xc3\xa9 \xe2\x82\xac"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollapseWrappedWhitespace(c.text), c.expected) << testing::PrintToString(c.text);
+    }
 }
 
 TEST(CommandLine, OverridesReplaceOnlyWhatWasGiven)
