@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_store.h"
+#include "settings/settings_record.h"
 
 enum class SettingKind {
     Number,  // a DWORD of 4 bytes; a slider; "--OPTION N"

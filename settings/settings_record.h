@@ -1,0 +1,20 @@
+#pragma once
+// The record of the ten user settings, apart from the store so that the
+// settings table can point into it.
+#include <cstdint>
+
+inline constexpr int TextFieldBytes = 70;
+
+// Field names match the stored value names exactly.
+struct SaverSettingsRecord {
+    int32_t Number;        // star budget per galaxy
+    uint8_t Background;    // flags: nonzero means on
+    uint8_t TextOn;
+    char Text[TextFieldBytes];  // Windows-1252 bytes, zero-terminated within the field
+    uint8_t RotateX;
+    uint8_t RotateY;
+    uint8_t RotateZ;
+    int32_t RotateSpeed;   // degrees per frame of the text's spin
+    int32_t TravelSpeed;   // x 0.001 = time scale of the flight paths
+    int32_t CycleLength;   // seconds (x 20 frames) between galaxy rebuilds
+};
