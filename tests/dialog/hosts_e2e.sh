@@ -24,7 +24,7 @@ if [[ -z ${ORINTHAL_PRIVATE_MOUNTS:-} ]]; then
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$here/../support/xvfb.sh"
 
 work=$(mktemp -d)
 host_pid=
