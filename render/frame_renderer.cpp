@@ -79,6 +79,25 @@ void FlightOffset(int galaxy, int phase, float timeScale, double offset[3])
     offset[2] = Swing(s * 0.2, phase) * -70;
 }
 
+PlateCrop CropToFill(double viewAspect, double pictureAspect)
+{
+    PlateCrop crop{0, 0, 1, 1};
+    if (!(viewAspect > 0) || !(pictureAspect > 0)) {
+        return crop;
+    }
+    // The shown share of the cropped direction, centred on 0.5.
+    if (viewAspect > pictureAspect) {
+        const double half = pictureAspect / viewAspect * 0.5;
+        crop.V0 = static_cast<float>(0.5 - half);
+        crop.V1 = static_cast<float>(0.5 + half);
+    } else if (viewAspect < pictureAspect) {
+        const double half = viewAspect / pictureAspect * 0.5;
+        crop.U0 = static_cast<float>(0.5 - half);
+        crop.U1 = static_cast<float>(0.5 + half);
+    }
+    return crop;
+}
+
 void DrawBackgroundPlate()
 {
     int index = SceneState.BackgroundIndex;
@@ -87,16 +106,18 @@ void DrawBackgroundPlate()
     }
     glEnable(GL_TEXTURE_2D);
     const float w = static_cast<float>(SceneState.AspectRatio * 57);
+    const PlateCrop crop = CropToFill(SceneState.AspectRatio,
+                                      static_cast<double>(BackgroundPictureWidth) / BackgroundPictureHeight);
     glBindTexture(GL_TEXTURE_2D, SceneState.BackgroundTextures[index].glName);
     glBegin(GL_POLYGON);
     glColor4f(1, 1, 1, 1);
-    glTexCoord2f(0, 0);
+    glTexCoord2f(crop.U0, crop.V0);
     glVertex3f(-w, -57, -100);
-    glTexCoord2f(0, 1);
+    glTexCoord2f(crop.U0, crop.V1);
     glVertex3f(-w, 57, -100);
-    glTexCoord2f(1, 1);
+    glTexCoord2f(crop.U1, crop.V1);
     glVertex3f(w, 57, -100);
-    glTexCoord2f(1, 0);
+    glTexCoord2f(crop.U1, crop.V0);
     glVertex3f(w, -57, -100);
     glEnd();
     glDisable(GL_TEXTURE_2D);
