@@ -24,6 +24,7 @@ struct MonitorArea {
 inline constexpr int MaxMonitorScenes = 16;
 
 // The monitors' parts of the window, in the monitors' order: each monitor
-// clipped to the window; those that miss it, and repeats of one already
-// listed (mirrored outputs), are left out; at most MaxMonitorScenes.
+// clipped to the window; those that miss it, repeats of one already listed
+// (mirrored outputs) and any that holds another whole (the sum of several)
+// are left out; at most MaxMonitorScenes.
 std::vector<MonitorArea> MonitorAreasInWindow(std::span<const ScreenRect> monitors, const ScreenRect& window);
