@@ -35,6 +35,7 @@
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
 #include "shell/x11_monitors.h"
+#include "shell/x11_screen_dpi.h"
 
 namespace {
 
@@ -411,7 +412,7 @@ int RunX11Saver(const SaverOptions& options)
     }
 
     SaverFrames frames;
-    StartSaverFrames(&frames, surface, options.showFps);
+    StartSaverFrames(&frames, surface, options.showFps, ScreenTextDpi(display));
     RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
 
     TraceStep("close %s", saver.closeReason);
