@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "galaxy/galaxy_set.h"
+#include "render/monitor_scenes.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
@@ -64,6 +66,53 @@ BENCHMARK(FrameCost)
     ->Args({2000, 1})
     ->Args({5000, 0})
     ->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.5);
+
+// A frame over one 1920 x 1080 monitor against one over two side by side
+// (a drawable of 3840 x 1080, a scene on each): the two should cost about
+// twice the one, and stay within the 50 ms tick. Default settings, text on.
+// Argument: the number of monitors.
+void MonitorsFrameCost(benchmark::State& state)
+{
+    const int monitors = static_cast<int>(state.range(0));
+    const int width = 1920 * monitors;
+    const int height = 1080;
+    std::string error;
+    HeadlessContext* context = CreateHeadlessContext(width, height, &error);
+    if (context == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SaverSettings = DefaultSettings();
+    SaverSettings.TextOn = 1;
+    SceneState = StartSceneState();
+    FixSceneSeed(1);
+    BuildOutlineFont(HeadlessSurface(context));
+    InitScene(width, height);
+    std::vector<MonitorArea> areas;
+    for (int m = 0; m < monitors; ++m) {
+        areas.push_back({m * 1920, 0, 1920, 1080});
+    }
+    SetMonitorAreas(width, height, areas);
+    // No rebuild inside the measurement, on any monitor.
+    ForEachMonitorScene([](float) { GalaxySet.FramesPerCycle = 1 << 30; }, 0, false);
+    for (int frame = 0; frame < 5; ++frame) {
+        RenderFrame(HeadlessSurface(context));
+    }
+    for (auto _ : state) {
+        RenderFrame(HeadlessSurface(context));
+    }
+    ForgetMonitorScenes();
+    ShutdownScene();
+    DestroyHeadlessContext(context);
+}
+
+BENCHMARK(MonitorsFrameCost)
+    ->ArgNames({"monitors"})
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.5);

@@ -12,6 +12,11 @@ void SeedRandom(uint32_t seed)
     RandomState = seed;
 }
 
+uint32_t RandomSourceState()
+{
+    return RandomState;
+}
+
 int NextRandom()
 {
     // Linear congruential step in 32-bit unsigned arithmetic (wraps mod 2^32).

@@ -1,6 +1,8 @@
 #include "render/fps_overlay.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gl/gl_api.h"
@@ -53,11 +55,15 @@ const Glyph* FindGlyph(char character)
     return nullptr;  // a blank
 }
 
-// Font pixels per window pixel: larger on large screens, as xscreensaver's
-// overlay text is.
-int Scale(int viewportHeight)
+// Window pixels per font pixel: larger on large screens, as xscreensaver's
+// overlay text is, and in step with the screen's resolution (rounded, at
+// least 1), so that the text reads the same on a HiDPI screen.
+int Scale(int viewportHeight, int dpi)
 {
-    return viewportHeight >= 600 ? 2 : 1;
+    const int base = viewportHeight >= 600 ? 2 : 1;
+    const int clamped = dpi < FpsBaseDpi / 2 ? FpsBaseDpi / 2 : (dpi > FpsBaseDpi * 10 ? FpsBaseDpi * 10 : dpi);
+    const int scale = (base * clamped + FpsBaseDpi / 2) / FpsBaseDpi;
+    return scale > 0 ? scale : 1;
 }
 
 void Rectangle(int x, int y, int width, int height)
@@ -95,18 +101,34 @@ void FpsFrameEnds(FpsCounter* counter, int64_t nowNs)
     counter->drawingNs = 0;
 }
 
-FpsBox FpsOverlayBox(int viewportHeight)
+int ParseDpi(const char* text)
 {
-    const int scale = Scale(viewportHeight);
+    if (text == nullptr) {
+        return FpsBaseDpi;
+    }
+    char* end = nullptr;
+    const double dpi = std::strtod(text, &end);
+    while (end != text && (*end == ' ' || *end == '\t')) {
+        ++end;
+    }
+    if (end == text || *end != '\0' || !(dpi >= 24 && dpi <= 2400)) {
+        return FpsBaseDpi;
+    }
+    return static_cast<int>(std::lround(dpi));
+}
+
+FpsBox FpsOverlayBox(int viewportHeight, int dpi)
+{
+    const int scale = Scale(viewportHeight, dpi);
     return {(2 * Margin + LongestLine * Advance) * scale, (2 * Margin + 2 * LineHeight) * scale};
 }
 
-void DrawFpsOverlay(const FpsCounter& counter)
+void DrawFpsOverlay(const FpsCounter& counter, int dpi)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int scale = Scale(viewport[3]);
-    const FpsBox box = FpsOverlayBox(viewport[3]);
+    const int scale = Scale(viewport[3], dpi);
+    const FpsBox box = FpsOverlayBox(viewport[3], dpi);
 
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
     glDisable(GL_BLEND);

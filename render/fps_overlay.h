@@ -20,15 +20,24 @@ void FpsFrameStarts(FpsCounter* counter, int64_t nowNs);
 // from it and the next period begins.
 void FpsFrameEnds(FpsCounter* counter, int64_t nowNs);
 
+// The screen's resolution the overlay is drawn for unless told another.
+inline constexpr int FpsBaseDpi = 96;
+
+// A screen resolution as the X resource Xft.dpi gives it ("96", "192.5"):
+// the whole dots per inch, or FpsBaseDpi for text that is not a number
+// between 24 and 2400.
+int ParseDpi(const char* text);
+
 // The box the overlay covers, in window pixels from the lower left corner,
-// for a viewport of the given height.
+// for a viewport of the given height on a screen of dpi dots per inch (the
+// box grows with it: twice the size at 192 as at 96).
 struct FpsBox {
     int width;
     int height;
 };
-FpsBox FpsOverlayBox(int viewportHeight);
+FpsBox FpsOverlayBox(int viewportHeight, int dpi);
 
 // Draws the lines in the lower left corner of the current viewport. Every
 // piece of GL state it changes is put back, so the next frame is drawn
 // exactly as it would be without the overlay.
-void DrawFpsOverlay(const FpsCounter& counter);
+void DrawFpsOverlay(const FpsCounter& counter, int dpi);

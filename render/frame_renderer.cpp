@@ -6,6 +6,7 @@
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
 #include "render/frame_steps.h"
+#include "render/monitor_scenes.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
 #include "render/star_sprite.h"
@@ -79,6 +80,25 @@ void FlightOffset(int galaxy, int phase, float timeScale, double offset[3])
     offset[2] = Swing(s * 0.2, phase) * -70;
 }
 
+PlateCrop CropToFill(double viewAspect, double pictureAspect)
+{
+    PlateCrop crop{0, 0, 1, 1};
+    if (!(viewAspect > 0) || !(pictureAspect > 0)) {
+        return crop;
+    }
+    // The shown share of the cropped direction, centred on 0.5.
+    if (viewAspect > pictureAspect) {
+        const double half = pictureAspect / viewAspect * 0.5;
+        crop.V0 = static_cast<float>(0.5 - half);
+        crop.V1 = static_cast<float>(0.5 + half);
+    } else if (viewAspect < pictureAspect) {
+        const double half = viewAspect / pictureAspect * 0.5;
+        crop.U0 = static_cast<float>(0.5 - half);
+        crop.U1 = static_cast<float>(0.5 + half);
+    }
+    return crop;
+}
+
 void DrawBackgroundPlate()
 {
     int index = SceneState.BackgroundIndex;
@@ -87,16 +107,18 @@ void DrawBackgroundPlate()
     }
     glEnable(GL_TEXTURE_2D);
     const float w = static_cast<float>(SceneState.AspectRatio * 57);
+    const PlateCrop crop = CropToFill(SceneState.AspectRatio,
+                                      static_cast<double>(BackgroundPictureWidth) / BackgroundPictureHeight);
     glBindTexture(GL_TEXTURE_2D, SceneState.BackgroundTextures[index].glName);
     glBegin(GL_POLYGON);
     glColor4f(1, 1, 1, 1);
-    glTexCoord2f(0, 0);
+    glTexCoord2f(crop.U0, crop.V0);
     glVertex3f(-w, -57, -100);
-    glTexCoord2f(0, 1);
+    glTexCoord2f(crop.U0, crop.V1);
     glVertex3f(-w, 57, -100);
-    glTexCoord2f(1, 1);
+    glTexCoord2f(crop.U1, crop.V1);
     glVertex3f(w, 57, -100);
-    glTexCoord2f(1, 0);
+    glTexCoord2f(crop.U1, crop.V0);
     glVertex3f(w, -57, -100);
     glEnd();
     glDisable(GL_TEXTURE_2D);
@@ -184,36 +206,39 @@ void DrawGalaxyStars(const Galaxy& galaxy)
     EndStarSprites();
 }
 
-void RenderFrame(FrameSurface* surface)
+namespace {
+
+// One scene's part of a frame, on the scene's own records: its count, its
+// plate, its text and its galaxies.
+void DrawScene(float timeScale)
 {
-    const float s = FrameTimeScale();
     // A cycle longer than an int can count (CycleLength of 107374183 or
     // more) holds the counter at its top instead of overflowing it.
     if (GalaxySet.FrameCounter < INT_MAX) {
         ++GalaxySet.FrameCounter;
     }
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (SaverSettings.Background) {
         DrawBackgroundPlate();
     }
     if (SaverSettings.TextOn) {
-        DrawTextStep(s);
+        DrawTextStep(timeScale);
     }
 
     // Phases and spins move on even while the set is not built.
     const int galaxies = GalaxySet.GalaxyCount < PlacedGalaxies ? GalaxySet.GalaxyCount : PlacedGalaxies;
     for (int g = 0; g < galaxies; ++g) {
-        PlaceGalaxy(g, s);
+        PlaceGalaxy(g, timeScale);
         if (GalaxySet.Galaxies != nullptr) {
             DrawGalaxyStars(GalaxySet.Galaxies[g]);
         }
         glLoadIdentity();
     }
+}
 
-    glFinish();
-    PresentFrame(surface);
-
+// After the frame is shown: a scene at its cycle's end gets new galaxies
+// and the next picture.
+void EndSceneCycle(float)
+{
     if (GalaxySet.FrameCounter > GalaxySet.FramesPerCycle) {
         if (GalaxySet.Galaxies != nullptr) {
             RegenerateGalaxies();
@@ -224,4 +249,19 @@ void RenderFrame(FrameSurface* surface)
             SceneState.BackgroundIndex = 0;
         }
     }
+}
+
+}  // namespace
+
+void RenderFrame(FrameSurface* surface)
+{
+    const float s = FrameTimeScale();
+    // One clear for the whole drawable: black wherever no monitor is.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ForEachMonitorScene(DrawScene, s, true);
+
+    glFinish();
+    PresentFrame(surface);
+
+    ForEachMonitorScene(EndSceneCycle, s, false);
 }

@@ -10,7 +10,18 @@ float FrameTimeScale();
 // and time scale s. Galaxies 2 and above share the diagonal path.
 void FlightOffset(int galaxy, int phase, float timeScale, double offset[3]);
 
-// The background picture that BackgroundIndex selects, as a plate at depth 100.
+// The part of a picture the plate shows: texture coordinates from (U0, V0)
+// at its lower left to (U1, V1) at its upper right.
+struct PlateCrop {
+    float U0, V0, U1, V1;
+};
+// Cropped to fill and centred, never stretched: a view wider than the
+// picture loses strips at the top and bottom, a narrower one at the sides.
+// At the picture's own shape the whole picture, 0 to 1 exactly.
+PlateCrop CropToFill(double viewAspect, double pictureAspect);
+
+// The background picture that BackgroundIndex selects, as a plate at depth
+// 100 filling the view, cropped to the view's shape.
 void DrawBackgroundPlate();
 
 // Places, spins and draws the text, then advances its phase and spin.

@@ -17,17 +17,18 @@ void PresentWithFps(FrameSurface* self)
 {
     auto* fps = reinterpret_cast<FpsSurface*>(self);
     FpsFrameEnds(&fps->counter, MonotonicNs());
-    DrawFpsOverlay(fps->counter);
+    DrawFpsOverlay(fps->counter, fps->dpi);
     PresentFrame(fps->inner);
 }
 
 }  // namespace
 
-FrameSurface* WrapWithFpsOverlay(FpsSurface* fps, FrameSurface* inner)
+FrameSurface* WrapWithFpsOverlay(FpsSurface* fps, FrameSurface* inner, int dpi)
 {
     *fps = FpsSurface{};
     fps->surface.Present = PresentWithFps;
     fps->inner = inner;
+    fps->dpi = dpi;
     return &fps->surface;
 }
 
@@ -36,10 +37,10 @@ void FpsSurfaceFrameStarts(FpsSurface* fps)
     FpsFrameStarts(&fps->counter, MonotonicNs());
 }
 
-void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps)
+void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, int dpi)
 {
     frames->showFps = showFps;
-    frames->drawnOn = showFps ? WrapWithFpsOverlay(&frames->fps, surface) : surface;
+    frames->drawnOn = showFps ? WrapWithFpsOverlay(&frames->fps, surface, dpi) : surface;
 }
 
 void DrawSaverFrame(SaverFrames* frames)

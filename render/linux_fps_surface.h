@@ -8,10 +8,12 @@ struct FpsSurface {
     FrameSurface surface;  // first: RenderFrame is handed its address
     FrameSurface* inner;
     FpsCounter counter;
+    int dpi;
 };
 
-// Sets fps up to present through inner; returns the surface to draw on.
-FrameSurface* WrapWithFpsOverlay(FpsSurface* fps, FrameSurface* inner);
+// Sets fps up to present through inner, the overlay sized for a screen of
+// dpi dots per inch; returns the surface to draw on.
+FrameSurface* WrapWithFpsOverlay(FpsSurface* fps, FrameSurface* inner, int dpi);
 
 // Marks the start of a frame's drawing (for the frame time shown).
 void FpsSurfaceFrameStarts(FpsSurface* fps);
@@ -24,8 +26,9 @@ struct SaverFrames {
     bool showFps;
 };
 
-// Sets frames up to draw on surface, with the overlay when showFps.
-void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps);
+// Sets frames up to draw on surface, with the overlay when showFps, sized
+// for a screen of dpi dots per inch.
+void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, int dpi = FpsBaseDpi);
 
 // Draws and presents one frame (RenderFrame), timed for the overlay.
 void DrawSaverFrame(SaverFrames* frames);

@@ -44,6 +44,7 @@ constexpr auto LoadOrder = MakeLoadOrder();
 
 bool seedFixed = false;
 unsigned int fixedSeed = 0;
+uint32_t usedSeed = 0;
 
 // The slot a background picture is shown in (an id the table lacks, which
 // no caller passes, gives the last slot rather than one past it).
@@ -77,12 +78,22 @@ void FixSceneSeed(unsigned int seed)
     fixedSeed = seed;
 }
 
+uint32_t SceneSeed()
+{
+    return usedSeed;
+}
+
 void SetSceneViewport(int width, int height)
+{
+    SetSceneArea(0, 0, width, height);
+}
+
+void SetSceneArea(int x, int y, int width, int height)
 {
     // A window can be given an empty client area (a zero-sized preview
     // parent); a size below 1 counts as 1 for the aspect ratio so that the
     // projection stays finite.
-    glViewport(0, 0, width > 0 ? width : 0, height > 0 ? height : 0);
+    glViewport(x, y, width > 0 ? width : 0, height > 0 ? height : 0);
     const int aspectWidth = width > 0 ? width : 1;
     const int aspectHeight = height > 0 ? height : 1;
     SceneState.AspectRatio = static_cast<double>(aspectWidth) / static_cast<double>(aspectHeight);
@@ -109,7 +120,8 @@ void InitScene(int width, int height)
     glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
     glDisable(GL_TEXTURE_2D);
 
-    SeedRandom(seedFixed ? fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
+    usedSeed = seedFixed ? fixedSeed : static_cast<uint32_t>(std::time(nullptr));
+    SeedRandom(usedSeed);
 
     GlobalTextureLoader.SetMipmapping(1);
     for (const ScenePicture& picture : LoadOrder) {
@@ -117,6 +129,11 @@ void InitScene(int width, int height)
                                                        : SceneState.BackgroundTextures[SlotForBackgroundId(picture.Id)];
         GlobalTextureLoader.LoadTextureResource(picture.Id, picture.Type, info, picture.Kind);
     }
+    BuildSceneSky();
+}
+
+void BuildSceneSky()
+{
     AllocateGalaxies();
 
     // The start phases draw after every draw the galaxies made.

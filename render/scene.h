@@ -49,6 +49,13 @@ void InitScene(int width, int height);
 // projection for a client area of width x height, modelview at the identity.
 // The Linux program calls it again when its window changes size.
 void SetSceneViewport(int width, int height);
+// The same for a part of the drawable: its lower left corner at (x, y).
+void SetSceneArea(int x, int y, int width, int height);
+// The galaxy set and the three start phases from the random stream as it
+// stands: the last steps of InitScene, and a further monitor's sky.
+void BuildSceneSky();
+// The seed InitScene used.
+uint32_t SceneSeed();
 // Frees the galaxy set and the font's display lists.
 void ShutdownScene();
 // Draws one frame and presents it on surface.

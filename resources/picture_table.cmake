@@ -26,6 +26,10 @@ set(ORINTHAL_BACKGROUND_PICTURES
   129 129-rcw32-vela.jpg
 )
 
+# Every background's size in pixels, across and down: the plate crops the
+# picture to fill its view from this shape.
+set(ORINTHAL_BACKGROUND_SIZE 1024 768)
+
 # orinthal_picture_resources(<out-var>): type, id and absolute file of each of
 # the twelve in load order, the star sprite then the backgrounds by id, for
 # orinthal_embedded_resources and the resource script.

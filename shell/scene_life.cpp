@@ -1,5 +1,6 @@
 #include "shell/scene_life.h"
 
+#include "render/monitor_scenes.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
 #include "shell/lifecycle_trace.h"
@@ -18,6 +19,7 @@ void StartScene(FrameSurface* surface, int width, int height)
 
 void StopScene()
 {
+    ForgetMonitorScenes();
     ShutdownScene();
     FinishSetUpPreparation();
 }

@@ -10,6 +10,7 @@ target_include_directories(orinthal_win32_command_line PUBLIC ${PROJECT_SOURCE_D
 add_library(orinthal_win32_saver STATIC
   win32_saver_library.cpp
   win32_saver.cpp
+  win32_monitors.cpp
   scene_life.cpp
   startup_preparation.cpp
   win32_config_dialog.cpp

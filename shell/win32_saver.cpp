@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include "gl/frame_surface.h"
+#include "render/monitor_scenes.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"
 #include "shell/scene_life.h"
 #include "shell/startup_preparation.h"
 #include "shell/win32_gl_context.h"
+#include "shell/win32_monitors.h"
 #include "shell/win32_saver_library.h"
 
 namespace {
@@ -49,6 +51,16 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         TraceStep("create-gl-context");
         StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
+        // Full screen, the window spans the virtual screen: a scene on each
+        // monitor, whole and at its own shape, rather than one cut by the
+        // bezels. The preview is one scene in its pane.
+        if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) == 0) {
+            const std::vector<MonitorArea> areas = MonitorAreasInWindow(DisplayMonitors(), ClientOnScreen(window));
+            SetMonitorAreas(SaverWindow.ClientWidth, SaverWindow.ClientHeight, areas);
+            if (MonitorSceneCount() > 1) {
+                TraceStep("monitors %d", MonitorSceneCount());
+            }
+        }
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
         return 0;
     }

@@ -21,6 +21,7 @@
 
 #include "gl/linux_surface.h"
 #include "render/linux_fps_surface.h"
+#include "render/monitor_scenes.h"
 #include "render/scene.h"
 #include "resources/credits.h"
 #include "settings/settings_store.h"
@@ -33,6 +34,8 @@
 #include "shell/scene_life.h"
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
+#include "shell/x11_monitors.h"
+#include "shell/x11_screen_dpi.h"
 
 namespace {
 
@@ -124,6 +127,7 @@ struct SaverWindow {
     int height = 0;
     int pointerX = 0;          // pointer position recorded at creation
     int pointerY = 0;
+    int screen = 0;
     Atom deleteWindow = None;
     Cursor blank = None;
     const char* closeReason = nullptr;
@@ -155,6 +159,25 @@ Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int h
         XDefineCursor(display, window, saver->blank);
     }
     return window;
+}
+
+// A window of our own gets a scene on each monitor it covers (one over
+// several monitors would be cut by the bezels and stretched); another
+// program's window, given to us by a daemon that runs one of us per
+// monitor, gets one scene, as does a window on one monitor.
+void LayOutMonitors(SaverWindow* saver)
+{
+    if (!saver->own) {
+        return;
+    }
+    const std::vector<ScreenRect> monitors = ScreenMonitors(saver->display, saver->screen);
+    const std::vector<MonitorArea> areas =
+        MonitorAreasInWindow(monitors, WindowOnRoot(saver->display, saver->window, saver->width, saver->height));
+    const int before = MonitorSceneCount();
+    SetMonitorAreas(saver->width, saver->height, areas);
+    if (MonitorSceneCount() != before) {
+        TraceStep("monitors %d", MonitorSceneCount());
+    }
 }
 
 void HandleEvent(SaverWindow* saver, const XEvent& event)
@@ -200,6 +223,10 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
             saver->height = event.xconfigure.height;
             SetSceneViewport(saver->width, saver->height);
             TraceStep("resize %dx%d", saver->width, saver->height);
+            LayOutMonitors(saver);
+        } else if (event.xconfigure.window == saver->window) {
+            // Moved onto other monitors.
+            LayOutMonitors(saver);
         }
         break;
     case DestroyNotify:
@@ -293,6 +320,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
             height = DisplayHeight(display, (*visual)->screen);
         }
         saver->window = CreateOwnWindow(saver, *visual, width, height);
+        saver->screen = (*visual)->screen;
         return 0;
     }
     // Another program's window: draw into it as it is, with its own
@@ -316,6 +344,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         return 2;
     }
     saver->window = target;
+    saver->screen = screen;
     TargetWindow = target;
     // Not input: only so that we notice when the window changes size
     // or goes away. Other clients' selections on it are not affected.
@@ -376,13 +405,14 @@ int RunX11Saver(const SaverOptions& options)
     TraceStep("create-gl-context");
     FrameSurface* surface = GlxSurface(context);
     StartScene(surface, saver.width, saver.height);
+    LayOutMonitors(&saver);
     TraceStep("start-tick");
     if (saver.own) {
         XMapRaised(display, saver.window);
     }
 
     SaverFrames frames;
-    StartSaverFrames(&frames, surface, options.showFps);
+    StartSaverFrames(&frames, surface, options.showFps, ScreenTextDpi(display));
     RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
 
     TraceStep("close %s", saver.closeReason);

@@ -126,6 +126,37 @@ TEST_F(Frame, PlateBindsTheSelectedSlot)
     }
 }
 
+// The crop of the plate: the whole picture, exactly 0 to 1, at its own 4:3
+// from any window of that shape; centred strips cut from wider and narrower
+// views; a shape that is not a number shows the whole picture.
+TEST(PlateCrop, CropsToFillAndKeepsTheWholePictureAt4To3)
+{
+    const double picture = 1024.0 / 768.0;
+    const struct {
+        const char* view;
+        double aspect;
+        PlateCrop expected;
+    } cases[] = {
+        { "800x600", 800.0 / 600.0, { 0, 0, 1, 1 } },
+        { "1024x768", 1024.0 / 768.0, { 0, 0, 1, 1 } },
+        { "1600x1200", 1600.0 / 1200.0, { 0, 0, 1, 1 } },
+        { "16:9", 1920.0 / 1080.0, { 0, 0.125f, 1, 0.875f } },
+        { "16:10", 1920.0 / 1200.0, { 0, 0.083333336f, 1, 0.9166667f } },
+        { "square", 1.0, { 0.125f, 0, 0.875f, 1 } },
+        { "5:4", 1280.0 / 1024.0, { 0.03125f, 0, 0.96875f, 1 } },
+        { "zero", 0.0, { 0, 0, 1, 1 } },
+        { "NaN", std::nan(""), { 0, 0, 1, 1 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        const PlateCrop crop = CropToFill(c.aspect, picture);
+        EXPECT_EQ(crop.U0, c.expected.U0);
+        EXPECT_EQ(crop.V0, c.expected.V0);
+        EXPECT_EQ(crop.U1, c.expected.U1);
+        EXPECT_EQ(crop.V1, c.expected.V1);
+    }
+}
+
 // Frames before any galaxy set exists, or after it was freed, draw and count
 // as usual and never touch missing stars.
 TEST_F(Frame, RunsWithoutAGalaxySet)

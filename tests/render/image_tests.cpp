@@ -143,3 +143,60 @@ TEST_F(LargerImage, TextShowsAtTheCentre)
 }
 
 }  // namespace
+
+// The plate keeps the picture's shape at any view: a picture of 8 x 8
+// texels whose red counts the column and green the row shows all columns
+// and only the middle rows on a wide view, all rows and only the middle
+// columns on a narrow one, everything at the picture's own 4:3.
+TEST_F(Image, PlateCropsThePictureToFillAndCentres)
+{
+    EmptyScene();
+    std::vector<unsigned char> texels;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            texels.insert(texels.end(), { static_cast<unsigned char>(16 + 32 * column),
+                                          static_cast<unsigned char>(16 + 32 * row), 0, 255 });
+        }
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    SceneState.BackgroundTextures[0].glName = name;
+
+    const struct {
+        const char* shape;
+        int width, height;
+        int firstColumn, lastColumn, firstRow, lastRow;
+    } cases[] = {
+        { "4:3", 128, 96, 0, 7, 0, 7 },
+        { "16:9", 128, 72, 0, 7, 1, 6 },
+        { "square", 96, 96, 1, 6, 0, 7 },
+        { "3:1", 126, 42, 0, 7, 2, 5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        SetSceneViewport(c.width, c.height);
+        RenderFrame(Surface());
+        const auto pixels = ReadFrame();
+        int lowRed = 255, highRed = 0, lowGreen = 255, highGreen = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const unsigned char* p = &pixels[(static_cast<size_t>(y) * Width() + x) * 4];
+                if (!AnyLight(p)) continue;
+                lowRed = std::min<int>(lowRed, p[0]);
+                highRed = std::max<int>(highRed, p[0]);
+                lowGreen = std::min<int>(lowGreen, p[1]);
+                highGreen = std::max<int>(highGreen, p[1]);
+            }
+        }
+        EXPECT_EQ(lowRed, 16 + 32 * c.firstColumn);
+        EXPECT_EQ(highRed, 16 + 32 * c.lastColumn);
+        EXPECT_EQ(lowGreen, 16 + 32 * c.firstRow);
+        EXPECT_EQ(highGreen, 16 + 32 * c.lastRow);
+    }
+    glDeleteTextures(1, &name);
+}

@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "resources/picture_table.h"
 #include "tests/support/gl_test.h"
 #include "tests/texture/texture_test_support.h"
 #include "texture/picture_decoder.h"
@@ -203,6 +204,26 @@ TEST_F(PictureTexture, BackgroundFillsASquareTextureBottomRowFirst)
     EXPECT_GT(bottomToTop, bottomToBottom + 3.0) << "the picture's top and bottom rows must differ for this check";
     // Stretched by 4/3: texture row 512 lies near picture row 768 - 1 - 384 (from the top).
     EXPECT_LT(RowDifference(rgba, 512, jpeg, 767 - 384), 12.0);
+}
+
+// The plate crops every background from the one size the picture table
+// gives; each picture must really have it.
+TEST(BackgroundPictures, AllHaveTheTablesSize)
+{
+    for (const int id : BackgroundPictureIds) {
+        SCOPED_TRACE(id);
+        const unsigned char* bytes = nullptr;
+        size_t size = 0;
+        ASSERT_TRUE(FindResourceBytes(id, PictureResourceType, &bytes, &size));
+        DecodedPicture* picture = OpenPictureBytes(bytes, size);
+        ASSERT_NE(picture, nullptr);
+        int width = 0;
+        int height = 0;
+        PictureSize(picture, width, height);
+        ClosePicture(picture);
+        EXPECT_EQ(width, BackgroundPictureWidth);
+        EXPECT_EQ(height, BackgroundPictureHeight);
+    }
 }
 
 TEST_F(PictureTexture, LowQualityHalvesABackground)

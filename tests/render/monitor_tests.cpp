@@ -1,0 +1,132 @@
+// Monitors inside the window, and a scene of its own on each.
+#include <climits>
+
+#include "render/monitor_layout.h"
+#include "render/monitor_scenes.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    std::vector<ScreenRect> monitors;
+    ScreenRect window;
+    std::vector<MonitorArea> expected;
+};
+
+TEST(MonitorLayout, MonitorsBecomeAreasFromTheWindowsLowerLeft)
+{
+    const LayoutCase cases[] = {
+        { "two equal side by side", { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } }, { 0, 0, 2560, 1024 },
+          { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } } },
+        // Rows count up from the bottom: the shorter monitor's top sits at the window's top.
+        { "mixed heights", { { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 } }, { 0, 0, 3200, 1080 },
+          { { 0, 0, 1920, 1080 }, { 1920, 56, 1280, 1024 } } },
+        { "secondary left of the primary", { { 0, 0, 1280, 1024 }, { -1280, 0, 1280, 1024 } },
+          { -1280, 0, 2560, 1024 }, { { 1280, 0, 1280, 1024 }, { 0, 0, 1280, 1024 } } },
+        { "a gap between", { { 0, 0, 1024, 1024 }, { 1184, 150, 1280, 720 } }, { 0, 0, 2464, 1100 },
+          { { 0, 76, 1024, 1024 }, { 1184, 230, 1280, 720 } } },
+        { "a window across part of two", { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } }, { 1000, 100, 600, 400 },
+          { { 0, 0, 280, 400 }, { 280, 0, 320, 400 } } },
+        { "one missed, one empty", { { 0, 0, 800, 600 }, { 5000, 0, 800, 600 }, { 0, 0, 0, 600 } },
+          { 0, 0, 800, 600 }, { { 0, 0, 800, 600 } } },
+        { "mirrored and summed", { { 0, 0, 1024, 768 }, { 0, 0, 1024, 768 }, { 1024, 0, 1024, 768 },
+                                   { 0, 0, 2048, 768 } },
+          { 0, 0, 2048, 768 }, { { 0, 0, 1024, 768 }, { 1024, 0, 1024, 768 } } },
+        { "no window", { { 0, 0, 800, 600 } }, { 0, 0, 0, 0 }, {} },
+        { "sizes at the int's edge", { { INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX }, { INT_MIN, INT_MIN, 10, 10 } },
+          { 0, 0, 640, 480 }, {} },
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<MonitorArea> areas = MonitorAreasInWindow(c.monitors, c.window);
+        ASSERT_EQ(areas.size(), c.expected.size());
+        for (size_t i = 0; i < areas.size(); ++i) {
+            EXPECT_EQ(areas[i].X, c.expected[i].X);
+            EXPECT_EQ(areas[i].Y, c.expected[i].Y);
+            EXPECT_EQ(areas[i].Width, c.expected[i].Width);
+            EXPECT_EQ(areas[i].Height, c.expected[i].Height);
+        }
+    }
+    std::vector<ScreenRect> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back({ i * 10, 0, 10, 10 });
+    }
+    EXPECT_EQ(MonitorAreasInWindow(many, { 0, 0, 400, 10 }).size(), static_cast<size_t>(MaxMonitorScenes));
+}
+
+class MonitorScenes : public RenderTest {
+protected:
+    int SurfaceWidth() const override { return 256; }
+    int SurfaceHeight() const override { return 96; }
+    void TearDown() override
+    {
+        ForgetMonitorScenes();
+        RenderTest::TearDown();
+    }
+};
+
+// The first galaxy's star count and first star: enough to tell two skies apart.
+struct SkyMark {
+    int count;
+    double x;
+};
+SkyMark Mark()
+{
+    return { GalaxySet.Galaxies[0].StarCount, GalaxySet.Galaxies[0].Stars[0].X };
+}
+
+// The further monitor draws its own galaxies, advanced once a frame like the
+// first; the first keeps exactly the sky it would have alone; both stay in
+// step with the picture cycle; going back to one scene frees the rest.
+TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
+{
+    SaverSettings.CycleLength = 0;  // a new cycle every frame
+    InitScene(256, 96);
+    const SkyMark alone = Mark();
+    const MonitorArea areas[] = { { 0, 0, 128, 96 }, { 128, 24, 128, 72 } };
+    SetMonitorAreas(256, 96, areas);
+    EXPECT_EQ(MonitorSceneCount(), 2);
+
+    struct Seen {
+        SkyMark mark;
+        int phase;
+        int background;
+        double aspect;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    ForEachMonitorScene([](float) {
+        seen.push_back({ Mark(), SceneState.FlightPhase[0], SceneState.BackgroundIndex, SceneState.AspectRatio });
+    }, 0, true);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].mark.count, alone.count);
+    EXPECT_EQ(seen[0].mark.x, alone.x);
+    EXPECT_TRUE(seen[1].mark.count != alone.count || seen[1].mark.x != alone.x) << "the same sky twice";
+    EXPECT_EQ(seen[0].aspect, 128.0 / 96.0);
+    EXPECT_EQ(seen[1].aspect, 128.0 / 72.0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[2], 128) << "the first monitor's viewport is left in place";
+
+    const int phaseBefore = seen[1].phase;
+    for (int frame = 0; frame < 3; ++frame) {
+        RenderFrame(Surface());
+    }
+    seen.clear();
+    ForEachMonitorScene([](float) {
+        seen.push_back({ Mark(), SceneState.FlightPhase[0], SceneState.BackgroundIndex, SceneState.AspectRatio });
+    }, 0, false);
+    EXPECT_EQ(seen[1].phase, phaseBefore + 3);
+    EXPECT_EQ(seen[0].background, 3);
+    EXPECT_EQ(seen[1].background, 3);
+
+    SetMonitorAreas(256, 96, {});
+    EXPECT_EQ(MonitorSceneCount(), 1);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 256) << "one scene over the whole drawable again";
+    EXPECT_EQ(SceneState.AspectRatio, 256.0 / 96.0);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# A scene on every monitor, Linux: --fullscreen on one X screen that RandR
+# divides into two monitors (xrandr --setmonitor), run through
+# tests/support/xvfb.sh run with a screen of the case's size.
+#   monitors_e2e.sh ORINTHAL PICTURE_DIR CASE
+# mixed_with_gap: a square monitor and a 16:9 one, with a gap and a strip
+#   below the shorter one where no monitor is: each monitor shows the first
+#   photograph cropped to its own shape (closer to that than to the picture
+#   stretched), and the places without a monitor stay black.
+# equal_skies_differ: two 4:3 monitors side by side, no background: each
+#   shows galaxies, and they are not the same galaxies.
+set -uo pipefail
+
+saver=$1
+pictures=$2
+case_name=$3
+
+work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config"
+export ORINTHAL_TRACE="$work/trace"
+saver_pid=
+
+cleanup() {
+  if [[ -n $saver_pid ]]; then
+    kill -KILL "$saver_pid" 2>/dev/null
+    wait "$saver_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  [[ -f $work/stderr ]] && cat "$work/stderr" >&2
+  exit 1
+}
+
+ticks() {
+  local count
+  count=$(grep -c '^tick ' "$ORINTHAL_TRACE" 2>/dev/null)
+  echo "${count:-0}"
+}
+
+# run_saver ARGS...: starts the saver full screen and waits for 5 ticks.
+run_saver() {
+  "$saver" --fullscreen --seed 11 "$@" 2>"$work/stderr" &
+  saver_pid=$!
+  for _ in $(seq 1200); do
+    (($(ticks) >= 5)) && break
+    kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended early"
+    sleep 0.05
+  done
+  (($(ticks) >= 5)) || fail "no ticks within 60 s"
+  grep -q '^monitors 2$' "$ORINTHAL_TRACE" || fail "no two monitor scenes: $(grep -v '^tick' "$ORINTHAL_TRACE")"
+  xwd -root -silent | convert xwd:- "$work/shot.png" || fail "no screenshot"
+  kill -TERM "$saver_pid"
+  wait "$saver_pid" 2>/dev/null
+  saver_pid=
+}
+
+# crop NAME WxH+X+Y: a part of the screenshot into NAME.png.
+crop() { convert "$work/shot.png" -crop "$2" +repage "$work/$1.png"; }
+# brightest PNG: the largest channel value anywhere, 0 to 255.
+brightest() { convert "$1" -format '%[fx:int(maxima*255)]' info:; }
+# rmse A B: their root mean square difference, 0 to 1.
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\(([0-9.e+-]+)\).*/\1/'; }
+
+# photograph_check NAME W H: the monitor's picture (its middle two thirds)
+# is nearer the photograph cropped to W:H than the photograph stretched.
+photograph_check() {
+  local name=$1 w=$2 h=$3 source="$pictures/120-m31-andromeda.jpg"
+  local pw=1024 ph=768 cw ch
+  # The share of the photograph a view of W:H shows.
+  if ((w * ph > h * pw)); then cw=$pw; ch=$((pw * h / w)); else ch=$ph; cw=$((ph * w / h)); fi
+  # The plate spans 57 of the 57.735 units of the view, centred.
+  convert "$source" -gravity center -crop "${cw}x${ch}+0+0" +repage -resize "$((w * 987 / 1000))x$((h * 987 / 1000))!" \
+    -gravity center -background black -extent "${w}x${h}" "$work/cropped.png"
+  convert "$source" -resize "$((w * 987 / 1000))x$((h * 987 / 1000))!" \
+    -gravity center -background black -extent "${w}x${h}" "$work/stretched.png"
+  local middle="$((w * 2 / 3))x$((h * 2 / 3))+$((w / 6))+$((h / 6))"
+  for f in "$name" cropped stretched; do convert "$work/$f.png" -crop "$middle" +repage "$work/$f-middle.png"; done
+  local near far
+  near=$(rmse "$work/$name-middle.png" "$work/cropped-middle.png")
+  far=$(rmse "$work/$name-middle.png" "$work/stretched-middle.png")
+  echo "$name: $near from the cropped photograph, $far from the stretched one"
+  awk -v near="$near" -v far="$far" 'BEGIN { exit !(near < 0.2 && near * 1.3 < far) }' ||
+    fail "$name does not show the photograph cropped to ${w}x${h} ($near against $far stretched)"
+}
+
+case $case_name in
+mixed_with_gap)
+  # Screen 2464 x 1100: A 1024 x 1024 at (0, 0), B 1280 x 720 at (1184, 150).
+  xrandr --setmonitor A 1024/271x1024/271+0+0 none || fail "xrandr --setmonitor"
+  xrandr --setmonitor B 1280/338x720/190+1184+150 none || fail "xrandr --setmonitor"
+  run_saver --number 1000
+  crop a 1024x1024+0+0
+  crop b 1280x720+1184+150
+  crop gap 160x1100+1024+0
+  crop below_a 1024x76+0+1024
+  crop above_b 1280x150+1184+0
+  crop below_b 1280x230+1184+870
+  for part in gap below_a above_b below_b; do
+    [[ $(brightest "$work/$part.png") -eq 0 ]] || fail "something drawn where no monitor is ($part)"
+  done
+  photograph_check a 1024 1024
+  photograph_check b 1280 720
+  ;;
+equal_skies_differ)
+  # Screen 2048 x 768: two 1024 x 768 monitors side by side.
+  xrandr --setmonitor L 1024/271x768/203+0+0 none || fail "xrandr --setmonitor"
+  xrandr --setmonitor R 1024/271x768/203+1024+0 none || fail "xrandr --setmonitor"
+  run_saver --no-background
+  crop left 1024x768+0+0
+  crop right 1024x768+1024+0
+  for side in left right; do
+    [[ $(brightest "$work/$side.png") -gt 64 ]] || fail "no galaxies on the $side monitor"
+  done
+  difference=$(rmse "$work/left.png" "$work/right.png")
+  echo "the two monitors differ by $difference"
+  awk -v d="$difference" 'BEGIN { exit !(d > 0.01) }' || fail "both monitors show the same sky ($difference)"
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac
+echo "PASS ($case_name)"
