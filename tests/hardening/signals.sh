@@ -43,8 +43,9 @@ frame)
 rebuild)
   cycle=0
   # Start-up fills the three galaxies; the fourth fill is the first
-  # galaxy of the rebuild at the end of the first frame.
-  caller=RenderFrame
+  # galaxy of the rebuild at the end of the first frame. The rebuild is the
+  # frame's last step, so the compiler may leave RenderFrame off the stack.
+  caller=RegenerateGalaxies
   steps=(-ex 'break GenerateGalaxy' -ex 'ignore 1 3' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 shutdown)
