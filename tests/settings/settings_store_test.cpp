@@ -511,37 +511,42 @@ TEST_F(SettingsStore, SaveThroughALinkReplacesTheFileItNames)
     }
 }
 
-// What a save killed mid-way leaves behind goes with the next save; nothing
-// else does: not another name, not a younger file (a save in progress
-// elsewhere), not a folder.
-TEST_F(SettingsStore, SaveRemovesOnlyOurOwnStaleTemporaryFiles)
+// A save removes nothing but what it made itself: no file is removed for
+// its name and age alone (a user's own backup restored with its old time,
+// a name like the temporary files of older builds, a folder).
+TEST_F(SettingsStore, SaveLeavesEveryOtherFileAlone)
 {
     const fs::path folder = SettingsFile().parent_path();
+    fs::create_directories(folder);
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    struct Entry {
-        const char* name;
-        bool old;
-        bool folder;
-        bool removed;
-    };
-    const Entry entries[] = {
-        {".settings.Ab3dE9", true, false, true},    {".settings.Xy7Qw2", false, false, false},
-        {".settings.old", true, false, false},      {".settings.Ab3dE9x", true, false, false},
-        {".settings.Ab-dE9", true, false, false},   {"settings.Ab3dE9", true, false, false},
-        {".settings.Dd0000", true, true, false},    {"notes.txt", true, false, false},
-    };
-    for (const Entry& e : entries) {
-        if (e.folder) {
-            fs::create_directories(folder / e.name);
-        } else {
-            WriteFile(folder / e.name, "x");
-        }
-        if (e.old) fs::last_write_time(folder / e.name, hourAgo);
+    const char* const names[] = {".settings.backup", ".settings.Ab3dE9", ".settings.Xy7Qw2", ".settings.old",
+                                 "settings.Ab3dE9",  "notes.txt"};
+    for (const char* name : names) {
+        WriteFile(folder / name, "x");
+        fs::last_write_time(folder / name, hourAgo);
     }
+    fs::create_directories(folder / ".settings.Dd0000");
+    fs::last_write_time(folder / ".settings.Dd0000", hourAgo);
     std::string problem;
     ASSERT_TRUE(SaveSettings(&problem)) << problem;
-    for (const Entry& e : entries) {
-        EXPECT_EQ(fs::exists(folder / e.name), !e.removed) << e.name;
+    for (const char* name : names) {
+        EXPECT_EQ(ReadFile(folder / name), "x") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder / ".settings.Dd0000"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 8);
+}
+
+// A settings file the user set to another mode keeps it through a save.
+TEST_F(SettingsStore, SaveKeepsTheFileMode)
+{
+    for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::string problem;
+        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        fs::permissions(SettingsFile(), mode);
+        SaverSettings.Number = SaverSettings.Number == 1234 ? 4321 : 1234;
+        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        EXPECT_EQ(fs::status(SettingsFile()).permissions(), mode);
     }
 }
 
