@@ -77,6 +77,22 @@ std::string NonRegularFileKind(mode_t mode)
     return "not a regular file";
 }
 
+// Why path could not be opened: for a link the kernel refused to follow
+// (fs.protected_symlinks), that, rather than a bare "Permission denied".
+std::string OpenProblem(const std::string& path, int error)
+{
+    struct stat link {};
+    struct stat holder {};
+    const std::string folder = FolderOf(path);
+    if (error == EACCES && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        stat(folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 &&
+        link.st_uid != geteuid() && link.st_uid != holder.st_uid) {
+        return path + " is a link of another user in the shared folder " + folder +
+               ", which is not followed (fs.protected_symlinks)";
+    }
+    return Reason(path, error);
+}
+
 // Reads a chain of links (relative ones included) to the name it ends at.
 // Only ever used on links the kernel has just followed itself.
 bool ReadLinkChain(const std::string& path, std::string* place, std::string* error)
@@ -151,27 +167,18 @@ std::string FindTarget(const std::string& path, TargetPlace* target, bool* nonRe
     }
     const int openError = errno;
     struct stat entry {};
-    const bool link = lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
-    if (openError == ENOENT) {
-        // Nothing there yet, or links to a file still to be made, every one
-        // of which the kernel has just followed.
-        if (!link) {
+    if (openError == ENOENT || openError == ENOTDIR) {
+        // Nothing there yet (or no folder for it, which the folder check
+        // names), or links to a file still to be made, every one of which
+        // the kernel has just followed.
+        if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
             target->place = path;
             return {};
         }
         std::string error;
         return ReadLinkChain(path, &target->place, &error) ? std::string() : error;
     }
-    if (openError == EACCES && link) {
-        const std::string folder = FolderOf(path);
-        struct stat holder {};
-        if (stat(folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 &&
-            entry.st_uid != geteuid() && entry.st_uid != holder.st_uid) {
-            return path + " is another user's link in the shared folder " + folder +
-                   "; it is not followed (fs.protected_symlinks)";
-        }
-    }
-    return Reason(path, openError);
+    return OpenProblem(path, openError);
 }
 
 // The whole check of a target, links found by the kernel.
@@ -302,7 +309,7 @@ WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::
         if (errno == ENOENT) {
             return WholeFileRead::Absent;
         }
-        *problem = Reason(path, errno);
+        *problem = OpenProblem(path, errno);
         return WholeFileRead::Refused;
     }
     struct stat info {};

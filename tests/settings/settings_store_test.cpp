@@ -18,8 +18,10 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "settings/linux_settings_file.h"
+#include "settings/posix_file_replace.h"
 #include "settings/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -547,6 +549,78 @@ TEST_F(SettingsStore, SaveKeepsTheFileMode)
         SaverSettings.Number = SaverSettings.Number == 1234 ? 4321 : 1234;
         ASSERT_TRUE(SaveSettings(&problem)) << problem;
         EXPECT_EQ(fs::status(SettingsFile()).permissions(), mode);
+    }
+}
+
+// Until it is whole, the new file has no name (O_TMPFILE): a save or a
+// snapshot killed meanwhile leaves nothing in the folder to clean up.
+TEST_F(SettingsStore, UnfinishedReplacementHasNoName)
+{
+    const fs::path target = folder_ / "picture.png";
+    WriteFile(target, "old");
+    FileReplacement replacement;
+    std::string error;
+    ASSERT_TRUE(BeginFileReplacement(target, 0644, &replacement, &error)) << error;
+    if (!replacement.temporary.empty()) {
+        AbandonFileReplacement(&replacement);
+        GTEST_SKIP() << "no O_TMPFILE on the file system of " << folder_;
+    }
+    ASSERT_TRUE(WriteAll(replacement.fd, "new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    ASSERT_TRUE(CommitFileReplacement(&replacement, &error)) << error;
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// In a shared sticky folder (as /tmp) a link is followed only where the
+// kernel follows it with fs.protected_symlinks: a link of the user's or of
+// the folder's owner. Another user's link is refused and what it names is
+// untouched. Needs root, for the sysctl and for a link of another owner.
+TEST_F(SettingsStore, SaveFollowsALinkOnlyWhereTheKernelWould)
+{
+    constexpr const char* Sysctl = "/proc/sys/fs/protected_symlinks";
+    const std::string previous = ReadFile(Sysctl);
+    if (geteuid() != 0 || previous.empty()) {
+        GTEST_SKIP() << "needs root and " << Sysctl;
+    }
+    const auto setSysctl = [&](const std::string& value) { std::ofstream(Sysctl) << value; };
+    setSysctl("1\n");
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { setSysctl(previous); }};
+    if (ReadFile(Sysctl) != "1\n") {
+        GTEST_SKIP() << "cannot set " << Sysctl;
+    }
+
+    const fs::path precious = folder_ / "home" / "precious.txt";
+    WriteFile(precious, "precious\n");
+    const fs::path shared = SettingsFile().parent_path();
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* name;
+        uid_t owner;
+        bool followed;
+    };
+    for (const Case& c : {Case{"another user's link", Nobody, false}, Case{"the user's own link", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        WriteFile(precious, "precious\n");
+        fs::remove(SettingsFile());
+        fs::create_symlink(precious, SettingsFile());
+        ASSERT_EQ(lchown(SettingsFile().c_str(), c.owner, c.owner), 0);
+        std::string problem;
+        EXPECT_EQ(SaveSettings(&problem), c.followed) << problem;
+        EXPECT_TRUE(fs::is_symlink(SettingsFile()));
+        if (c.followed) {
+            EXPECT_NE(ReadFile(precious).find("[Number]"), std::string::npos);
+        } else {
+            EXPECT_EQ(ReadFile(precious), "precious\n");
+            EXPECT_NE(problem.find("not followed (fs.protected_symlinks)"), std::string::npos) << problem;
+            EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
     }
 }
 
