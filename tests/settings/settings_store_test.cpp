@@ -16,6 +16,7 @@
 #include <chrono>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -556,15 +557,17 @@ TEST_F(SettingsStore, SaveKeepsTheFileMode)
 // snapshot killed meanwhile leaves nothing in the folder to clean up.
 TEST_F(SettingsStore, UnfinishedReplacementHasNoName)
 {
+    const int probe = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        GTEST_SKIP() << "no O_TMPFILE on the file system of " << folder_;
+    }
+    close(probe);
     const fs::path target = folder_ / "picture.png";
     WriteFile(target, "old");
     FileReplacement replacement;
     std::string error;
     ASSERT_TRUE(BeginFileReplacement(target, 0644, &replacement, &error)) << error;
-    if (!replacement.temporary.empty()) {
-        AbandonFileReplacement(&replacement);
-        GTEST_SKIP() << "no O_TMPFILE on the file system of " << folder_;
-    }
+    EXPECT_EQ(replacement.temporary, "");
     ASSERT_TRUE(WriteAll(replacement.fd, "new"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     ASSERT_TRUE(CommitFileReplacement(&replacement, &error)) << error;
