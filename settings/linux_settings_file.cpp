@@ -40,7 +40,7 @@ FileRead ReadSettingsText(const std::string& path, std::string* text, std::strin
 
 // Replaces the file whole (through a symbolic link, the file it names), so a
 // crash or a full disk leaves either the old file or the new one, never a
-// mixture or a truncated file. Leftovers of a save killed mid-way go first.
+// mixture or a truncated file.
 bool ReplaceFile(const std::string& path, std::string_view contents, std::string* problem)
 {
     if (contents.size() > MaxSettingsFileBytes) {
@@ -56,7 +56,6 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
         *problem = "cannot save the settings: " + error;
         return false;
     }
-    RemoveStaleReplacements(replacement.target);
     if (!WriteAll(replacement.fd, contents)) {
         *problem = "cannot save the settings: cannot write " + replacement.target + " (" + std::strerror(errno) + ")";
         AbandonFileReplacement(&replacement);

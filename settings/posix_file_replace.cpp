@@ -1,10 +1,10 @@
 #include "settings/posix_file_replace.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -14,10 +14,12 @@ namespace {
 
 // Linux follows at most 40 links in a path; a longer chain is a loop.
 constexpr int MostLinksFollowed = 40;
-constexpr int RandomCharacters = 6;
-// The name a file may have and still leave room for ".", ".XXXXXX" within NAME_MAX.
-constexpr std::size_t LongestNamePart = 240;
-constexpr time_t StaleAfterSeconds = 60;
+constexpr int RandomCharacters = 12;
+// Marks a temporary file of ours that has a name: no user names a file so.
+constexpr std::string_view TemporaryMark = ".orinthal-new-";
+// The part of the target's name that goes into a temporary name, leaving
+// room for the dot, the mark and the random characters within NAME_MAX.
+constexpr std::size_t LongestNamePart = NAME_MAX - 1 - TemporaryMark.size() - RandomCharacters;
 
 std::string NameOf(const std::string& path)
 {
@@ -25,20 +27,9 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// ".name." for the temporary files of a replacement of this file.
-std::string TemporaryPrefix(const std::string& place)
-{
-    return "." + NameOf(place).substr(0, LongestNamePart) + ".";
-}
-
 std::string Reason(const std::string& what, int error)
 {
     return what + ": " + std::strerror(error);
-}
-
-bool IsRandomCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 std::string RandomSuffix()
@@ -62,18 +53,227 @@ std::string RandomSuffix()
     return suffix;
 }
 
-// Empty when the path names nothing or a regular file (links followed);
-// otherwise what it is, for an error message: "a directory", "a FIFO", ...
-std::string NonRegularFileKind(const std::string& path)
+// A new name for a temporary file of a replacement of place, beside it.
+std::string TemporaryName(const std::string& place)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
-    if (S_ISDIR(info.st_mode)) return "a directory";
-    if (S_ISFIFO(info.st_mode)) return "a FIFO";
-    if (S_ISCHR(info.st_mode)) return "a character device";
-    if (S_ISBLK(info.st_mode)) return "a block device";
-    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return FolderOf(place) + "/." + NameOf(place).substr(0, LongestNamePart) + std::string(TemporaryMark) +
+           RandomSuffix();
+}
+
+// The name by which an open file can be linked into a folder.
+std::string DescriptorName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// What a file that is not a regular one is, for an error message.
+std::string NonRegularFileKind(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
     return "not a regular file";
+}
+
+// Why path could not be opened: for a link the kernel refused to follow
+// (fs.protected_symlinks), that, rather than a bare "Permission denied".
+std::string OpenProblem(const std::string& path, int error)
+{
+    struct stat link {};
+    struct stat holder {};
+    const std::string folder = FolderOf(path);
+    if (error == EACCES && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        stat(folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 &&
+        link.st_uid != geteuid() && link.st_uid != holder.st_uid) {
+        return path + " is a link of another user in the shared folder " + folder +
+               ", which is not followed (fs.protected_symlinks)";
+    }
+    return Reason(path, error);
+}
+
+// Reads a chain of links (relative ones included) to the name it ends at.
+// Only ever used on links the kernel has just followed itself.
+bool ReadLinkChain(const std::string& path, std::string* place, std::string* error)
+{
+    std::string current = path;
+    for (int followed = 0; followed <= MostLinksFollowed; ++followed) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *place = current;
+            return true;
+        }
+        char link[4096];
+        const ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
+        if (length < 0) {
+            *error = Reason("cannot read the link " + current, errno);
+            return false;
+        }
+        link[length] = '\0';
+        current = link[0] == '/' ? std::string(link) : FolderOf(current) + "/" + link;
+    }
+    *error = path + ": too many levels of symbolic links";
+    return false;
+}
+
+// Where a replacement of a path goes.
+struct TargetPlace {
+    std::string place;  // the name of the file itself, links followed
+    bool exists = false;
+    struct stat info {};  // of the existing file
+};
+
+// The kernel follows the links (by its own rules, fs.protected_symlinks
+// included), never this program: the file it reaches is the one replaced.
+std::string FindTarget(const std::string& path, TargetPlace* target, bool* nonRegular)
+{
+    const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat info {};
+        const bool known = fstat(fd, &info) == 0;
+        const int statError = errno;
+        std::string place;
+        if (known && S_ISREG(info.st_mode)) {
+            // The kernel's own name for the file it reached.
+            char name[4096];
+            const ssize_t length = readlink(DescriptorName(fd).c_str(), name, sizeof name - 1);
+            if (length > 0 && name[0] == '/') {
+                place.assign(name, static_cast<std::size_t>(length));
+            }
+        }
+        close(fd);
+        if (!known) {
+            return Reason(path, statError);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            *nonRegular = true;
+            return path + " is " + NonRegularFileKind(info.st_mode) + ", not a regular file";
+        }
+        // Without /proc, the links read here; either way the name must lead
+        // to the very file the kernel reached.
+        std::string error;
+        if (place.empty() && !ReadLinkChain(path, &place, &error)) {
+            return error;
+        }
+        struct stat there {};
+        if (lstat(place.c_str(), &there) != 0 || there.st_dev != info.st_dev || there.st_ino != info.st_ino) {
+            return path + ": changed while it was looked at; nothing was written";
+        }
+        target->place = place;
+        target->exists = true;
+        target->info = info;
+        return {};
+    }
+    const int openError = errno;
+    struct stat entry {};
+    if (openError == ENOENT || openError == ENOTDIR) {
+        // Nothing there yet (or no folder for it, which the folder check
+        // names), or links to a file still to be made, every one of which
+        // the kernel has just followed.
+        if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            target->place = path;
+            return {};
+        }
+        std::string error;
+        return ReadLinkChain(path, &target->place, &error) ? std::string() : error;
+    }
+    return OpenProblem(path, openError);
+}
+
+// The whole check of a target, links found by the kernel.
+std::string CheckTarget(const std::string& path, TargetPlace* target, bool* nonRegular)
+{
+    if (std::string problem = FindTarget(path, target, nonRegular); !problem.empty()) {
+        return problem;
+    }
+    const std::string folder = FolderOf(target->place);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        return errno == ENOENT ? "the folder " + folder + " does not exist" : Reason(folder, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return folder + " is not a folder";
+    }
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return Reason("cannot write in the folder " + folder, errno);
+    }
+    // As cp would: a file this user may not write is not replaced either.
+    if (target->exists && faccessat(AT_FDCWD, target->place.c_str(), W_OK, AT_EACCESS) != 0) {
+        return Reason("cannot write " + path, errno) + "; it is left as it is";
+    }
+    return {};
+}
+
+// The new file takes the old one's owner and group where this user may set
+// them (root; the group, to one of the user's own), and its mode; set-id
+// bits only where both were kept.
+bool KeepOwnerAndMode(int fd, const struct stat& old)
+{
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) {
+        return false;
+    }
+    bool kept = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
+    if (!kept) {
+        kept = fchown(fd, old.st_uid, old.st_gid) == 0;
+        if (!kept && mine.st_gid != old.st_gid) {
+            // At least the group, where the user is in it; else the folder's stays.
+            const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            static_cast<void>(ignored);
+        }
+    }
+    return fchmod(fd, old.st_mode & (kept ? 07777 : 0777)) == 0;
+}
+
+// Creates the temporary file: without a name where the file system allows
+// and /proc can name it later, else under a fresh name of ours.
+bool CreateTemporary(const std::string& place, mode_t mode, FileReplacement* replacement, std::string* error)
+{
+    const std::string folder = FolderOf(place);
+    const int unnamed = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (unnamed >= 0) {
+        struct stat info {};
+        if (stat(DescriptorName(unnamed).c_str(), &info) == 0) {
+            replacement->fd = unnamed;
+            return true;
+        }
+        close(unnamed);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = TemporaryName(place);
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            replacement->temporary = std::move(temporary);
+            replacement->fd = fd;
+            return true;
+        }
+        if (errno != EEXIST) {
+            *error = Reason("cannot create a file in " + folder, errno);
+            return false;
+        }
+    }
+    *error = "cannot create a file in " + folder + ": every name tried exists";
+    return false;
+}
+
+// Gives the finished unnamed file a fresh name of ours beside the target.
+bool NameTemporary(FileReplacement* replacement, std::string* error)
+{
+    const std::string source = DescriptorName(replacement->fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = TemporaryName(replacement->target);
+        if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            replacement->temporary = std::move(temporary);
+            return true;
+        }
+        if (errno != EEXIST) {
+            *error = Reason("cannot write " + replacement->target, errno);
+            return false;
+        }
+    }
+    *error = "cannot write " + replacement->target + ": every name tried exists";
+    return false;
 }
 
 }  // namespace
@@ -109,7 +309,7 @@ WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::
         if (errno == ENOENT) {
             return WholeFileRead::Absent;
         }
-        *problem = Reason(path, errno);
+        *problem = OpenProblem(path, errno);
         return WholeFileRead::Refused;
     }
     struct stat info {};
@@ -160,87 +360,54 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool ResolveFilePlace(const std::string& path, std::string* place, std::string* error)
+std::string ReplacementProblem(const std::string& path, bool* nonRegular)
 {
-    std::string current = path;
-    for (int followed = 0; followed <= MostLinksFollowed; ++followed) {
-        struct stat info {};
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            // Not a link, or nothing there yet: this is the place.
-            *place = current;
-            return true;
-        }
-        char link[4096];
-        const ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
-        if (length < 0) {
-            *error = Reason("cannot read the link " + current, errno);
-            return false;
-        }
-        link[length] = '\0';
-        current = link[0] == '/' ? std::string(link) : FolderOf(current) + "/" + link;
-    }
-    *error = path + ": too many levels of symbolic links";
-    return false;
-}
-
-
-std::string NonRegularTarget(const std::string& path, const std::string& place)
-{
-    for (const std::string& name : {path, place}) {
-        if (const std::string kind = NonRegularFileKind(name); !kind.empty()) {
-            return name + " is " + kind;
-        }
-    }
-    return {};
+    TargetPlace target;
+    bool scratch = false;
+    bool& kind = nonRegular != nullptr ? *nonRegular : scratch;
+    kind = false;
+    return CheckTarget(path, &target, &kind);
 }
 
 bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error)
 {
     *replacement = FileReplacement{};
-    std::string place;
-    if (!ResolveFilePlace(path, &place, error)) {
+    TargetPlace target;
+    bool nonRegular = false;
+    if (const std::string problem = CheckTarget(path, &target, &nonRegular); !problem.empty()) {
+        *error = nonRegular ? problem + "; it is left as it is" : problem;
         return false;
     }
-    if (const std::string problem = NonRegularTarget(path, place); !problem.empty()) {
-        *error = problem + ", not a regular file; it is left as it is";
+    replacement->target = target.place;
+    if (!CreateTemporary(target.place, mode, replacement, error)) {
         return false;
     }
-    const std::string stem = FolderOf(place) + "/" + TemporaryPrefix(place);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = stem + RandomSuffix();
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0) {
-            replacement->target = place;
-            replacement->temporary = std::move(temporary);
-            replacement->fd = fd;
-            return true;
-        }
-        if (errno != EEXIST) {
-            *error = Reason("cannot create a file in " + FolderOf(place), errno);
-            return false;
-        }
+    if (target.exists && !KeepOwnerAndMode(replacement->fd, target.info)) {
+        *error = Reason("cannot give the new " + path + " the old one's mode", errno);
+        AbandonFileReplacement(replacement);
+        return false;
     }
-    *error = "cannot create a file in " + FolderOf(place) + ": every name tried exists";
-    return false;
+    return true;
 }
 
 bool CommitFileReplacement(FileReplacement* replacement, std::string* error)
 {
-    // fd is -1 when the caller wrote through a stream of its own and has
-    // already flushed and closed it.
-    if (replacement->fd >= 0) {
-        if (fsync(replacement->fd) != 0) {
-            *error = Reason("cannot write " + replacement->target, errno);
-            AbandonFileReplacement(replacement);
-            return false;
-        }
-        const int closed = close(replacement->fd);
-        replacement->fd = -1;
-        if (closed != 0) {
-            *error = Reason("cannot write " + replacement->target, errno);
-            AbandonFileReplacement(replacement);
-            return false;
-        }
+    if (fsync(replacement->fd) != 0) {
+        *error = Reason("cannot write " + replacement->target, errno);
+        AbandonFileReplacement(replacement);
+        return false;
+    }
+    // An unnamed file gets its name only now, whole and on disk.
+    if (replacement->temporary.empty() && !NameTemporary(replacement, error)) {
+        AbandonFileReplacement(replacement);
+        return false;
+    }
+    const int closed = close(replacement->fd);
+    replacement->fd = -1;
+    if (closed != 0) {
+        *error = Reason("cannot write " + replacement->target, errno);
+        AbandonFileReplacement(replacement);
+        return false;
     }
     if (rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) {
         *error = Reason("cannot replace " + replacement->target, errno);
@@ -263,40 +430,9 @@ void AbandonFileReplacement(FileReplacement* replacement)
         close(replacement->fd);
         replacement->fd = -1;
     }
+    // Only a name this replacement made itself.
     if (!replacement->temporary.empty()) {
         unlink(replacement->temporary.c_str());
         replacement->temporary.clear();
     }
-}
-
-int RemoveStaleReplacements(const std::string& target)
-{
-    const std::string folder = FolderOf(target);
-    const std::string prefix = TemporaryPrefix(target);
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) {
-        return 0;
-    }
-    const time_t now = time(nullptr);
-    int removed = 0;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + RandomCharacters || name.compare(0, prefix.size(), prefix) != 0) {
-            continue;
-        }
-        bool ours = true;
-        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-            ours = ours && IsRandomCharacter(name[i]);
-        }
-        struct stat info {};
-        if (!ours || fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != geteuid() || now - info.st_mtime <= StaleAfterSeconds) {
-            continue;
-        }
-        if (unlinkat(dirfd(listing), name.c_str(), 0) == 0) {
-            ++removed;
-        }
-    }
-    closedir(listing);
-    return removed;
 }

@@ -3,11 +3,19 @@
 // the new ones, never a mixture, and so that a failure leaves the old file
 // as it was. Used for the settings file and for the --snapshot picture.
 //
-// The new contents go to a temporary file created exclusively beside the
-// file's real place (a symbolic link is followed, and the file it names is
-// replaced, never the link), named "." + the file's name + "." + six
-// characters; it is flushed to disk and renamed over the target. On any
-// failure only that temporary file is removed.
+// The kernel finds the file: a symbolic link is followed exactly where the
+// kernel follows it (fs.protected_symlinks: in a sticky world-writable
+// folder, only a link of the user's or of the folder's owner), and the file
+// it names is replaced, never the link. The new contents go to a file with
+// no name in that file's folder (O_TMPFILE), which is flushed to disk and
+// only then given a name and renamed over the target, so a crash leaves
+// nothing behind. Where the file system has no O_TMPFILE, a file created
+// exclusively under a name no user would choose (".NAME.orinthal-new-" and
+// twelve random characters) stands in for it. Nothing else in the folder is
+// ever removed. An existing target keeps its mode (and its owner and group
+// where the user may set them); one the user could not write in place is
+// refused, as cp refuses it. Other hard links to the old file keep the old
+// contents: the name gets a new file, it is not written in place.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,36 +43,27 @@ bool WriteAll(int fd, std::string_view bytes);
 
 struct FileReplacement {
     std::string target;     // the real place of the file, links followed
-    std::string temporary;  // our own temporary file beside it
+    std::string temporary;  // our named temporary file beside it; empty while it has no name
     int fd = -1;            // open for writing on the temporary file
 };
 
-// Follows symbolic links (also a chain, relative ones included) to the place
-// a file really lives; the last one may name a file that does not exist yet.
-// False with a reason for a loop or an unreadable link.
-bool ResolveFilePlace(const std::string& path, std::string* place, std::string* error);
+// Why path cannot be replaced, in one line, before any work: a link the
+// kernel will not follow, a target that is not a regular file ("PATH is a
+// FIFO, not a regular file"), one the user may not write, or a folder that
+// is missing, not a folder or not writable. Empty when it can be tried.
+// nonRegular, when given, tells whether the target is no regular file.
+std::string ReplacementProblem(const std::string& path, bool* nonRegular = nullptr);
 
-// Why path cannot be replaced, for an error message: "NAME is a FIFO" and the
-// like, where NAME is path itself or place, the file its links lead to (a
-// link under /proc names its file by magic, so both are looked at). Empty
-// when both name nothing or a regular file.
-std::string NonRegularTarget(const std::string& path, const std::string& place);
-
-// Creates the temporary file with mode (the umask applies). Refuses a target
-// that exists and is not a regular file. False with a reason.
+// Checks as ReplacementProblem does, then creates the temporary file with
+// mode (the umask applies) for a new target, with the target's own mode and
+// owner for an existing one. False with a reason.
 bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error);
 
-// Flushes the temporary file to disk, closes it and renames it over the
-// target (a caller that wrote through a stream of its own flushes, syncs and
-// closes it itself and sets fd to -1 first). On failure removes the
-// temporary file. False with a reason.
+// Flushes the temporary file to disk, names it, closes it and renames it
+// over the target. The caller leaves fd open (one that wrote through a
+// stream of its own writes through a duplicate of it). On failure nothing
+// of the replacement is left. False with a reason.
 bool CommitFileReplacement(FileReplacement* replacement, std::string* error);
 
 // Closes and removes the temporary file; the target is not touched.
 void AbandonFileReplacement(FileReplacement* replacement);
-
-// Removes temporary files of a replacement of this target that an earlier
-// run left behind when it was killed mid-way: files of exactly our naming,
-// regular, owned by this user and untouched for longer than a minute (a
-// replacement in progress elsewhere is younger). Returns how many.
-int RemoveStaleReplacements(const std::string& target);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "settings/printable_line.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_table.h"
 
@@ -82,7 +83,7 @@ void SetDefaults()
 void LoadSettings()
 {
     if (std::string problem; !LoadSettings(&problem)) {
-        std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
+        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(problem).c_str());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "settings/cp1252.h"
+#include "settings/printable_line.h"
 #include "settings/settings_table.h"
 #include "shell/wrapped_text.h"
 
@@ -84,25 +85,6 @@ std::string SettingsUsage()
         lines += line + "\n";
     }
     return lines;
-}
-
-// The error is one line on a terminal: control characters from the
-// arguments it quotes (a newline, an escape sequence) are shown as \xNN.
-std::string PrintableLine(std::string_view text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string line;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            line += "\\x";
-            line += digits[byte >> 4];
-            line += digits[byte & 15];
-        } else {
-            line += c;
-        }
-    }
-    return line;
 }
 
 template <typename Integer>

@@ -11,6 +11,7 @@
 
 #include "resources/credits.h"
 #include "settings/dialog_controls.h"
+#include "settings/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
 
@@ -248,7 +249,7 @@ DialogControlsRecord ReadControls(const Dialog& dialog)
 // before the dialog closes.
 void ShowSaveProblem(const Dialog& dialog, const std::string& problem)
 {
-    std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
+    std::fprintf(stderr, "orinthal: %s\n", PrintableLine(problem).c_str());
     GtkWidget* message = gtk_message_dialog_new(GTK_WINDOW(dialog.window), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                 GTK_BUTTONS_OK, "The settings were not saved.");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", problem.c_str());
@@ -316,7 +317,8 @@ int RunConfigurationDialog(int argc, char** argv)
         if (display == nullptr || *display == '\0') {
             std::fprintf(stderr, "orinthal: cannot open the settings dialog: no X display (DISPLAY is not set)\n");
         } else {
-            std::fprintf(stderr, "orinthal: cannot open the settings dialog: no X display at \"%s\"\n", display);
+            std::fprintf(stderr, "orinthal: cannot open the settings dialog: no X display at \"%s\"\n",
+                         PrintableLine(display).c_str());
         }
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -64,8 +65,8 @@ private:
 // handler; one the caller ignores stays ignored.
 void WatchTemporary(const std::string& temporary)
 {
-    if (temporary.size() >= sizeof PendingTemporary) {
-        return;  // a killed write then leaves it for the next run's clean-up
+    if (temporary.empty() || temporary.size() >= sizeof PendingTemporary) {
+        return;  // an unnamed file goes with the process; a name this long stays
     }
     std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
     for (int i = 0; i < 3; ++i) {
@@ -121,19 +122,19 @@ bool ReplaceWithPng(const std::string& path, int width, int height, const std::v
         }
         WatchTemporary(replacement.temporary);
     }
-    RemoveStaleReplacements(replacement.target);
 
-    FILE* out = fdopen(replacement.fd, "wb");
+    // The stream writes through a duplicate: an unnamed temporary file
+    // lives only as long as the replacement's own descriptor.
+    const int duplicate = fcntl(replacement.fd, F_DUPFD_CLOEXEC, 0);
+    FILE* out = duplicate >= 0 ? fdopen(duplicate, "wb") : nullptr;
     bool ok = out != nullptr;
     if (!ok) {
         *error = std::string("cannot write the picture: ") + std::strerror(errno);
-    } else {
-        replacement.fd = -1;  // the stream owns it now
-        ok = WritePng(out, width, height, rgb, error);
-        if (ok && fsync(fileno(out)) != 0) {
-            *error = std::string("cannot write the picture: ") + std::strerror(errno);
-            ok = false;
+        if (duplicate >= 0) {
+            close(duplicate);
         }
+    } else {
+        ok = WritePng(out, width, height, rgb, error);
         if (std::fclose(out) != 0 && ok) {
             *error = std::string("cannot write the picture: ") + std::strerror(errno);
             ok = false;
@@ -157,15 +158,9 @@ std::string SnapshotTargetProblem(const std::string& path)
     if (path == StandardOutputPath) {
         return isatty(STDOUT_FILENO) ? "standard output is a terminal; send it to a file or a pipe" : "";
     }
-    std::string place;
-    std::string error;
-    if (!ResolveFilePlace(path, &place, &error)) {
-        return error;
-    }
-    if (const std::string problem = NonRegularTarget(path, place); !problem.empty()) {
-        return problem + ", not a regular file (give a file name, or - for standard output)";
-    }
-    return {};
+    bool nonRegular = false;
+    const std::string problem = ReplacementProblem(path, &nonRegular);
+    return nonRegular ? problem + " (give a file name, or - for standard output)" : problem;
 }
 
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,

@@ -9,7 +9,7 @@ target_link_libraries(orinthal_egl PUBLIC orinthal_surface orinthal_gl PkgConfig
 # Command-line parsing on its own: pure, for the tests and the fuzzer.
 add_library(orinthal_command_line STATIC command_line.cpp wrapped_text.cpp)
 target_include_directories(orinthal_command_line PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orinthal_cp1252)
+target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orinthal_cp1252 orinthal_printable_line)
 
 # Everything of the program but main: shared with the tests.
 add_library(orinthal_linux_shell STATIC

@@ -8,6 +8,7 @@
 
 #include "gl/gl_api.h"
 #include "render/linux_fps_surface.h"
+#include "settings/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/egl_context.h"
@@ -48,7 +49,7 @@ int RunSnapshot(const SaverOptions& options)
 
     // A target we would refuse at the end is refused before any work.
     if (const std::string problem = SnapshotTargetProblem(options.snapshotPath); !problem.empty()) {
-        std::fprintf(stderr, "orinthal: %s\n", problem.c_str());
+        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(problem).c_str());
         return 1;
     }
 
@@ -86,7 +87,7 @@ int RunSnapshot(const SaverOptions& options)
         return 1;
     }
     if (!WritePngFile(options.snapshotPath, width, height, pixels, &error)) {
-        std::fprintf(stderr, "orinthal: %s: %s\n", options.snapshotPath.c_str(), error.c_str());
+        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(options.snapshotPath + ": " + error).c_str());
         return 1;
     }
     TraceStep("exit 0");

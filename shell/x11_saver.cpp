@@ -24,6 +24,7 @@
 #include "render/monitor_scenes.h"
 #include "render/scene.h"
 #include "resources/credits.h"
+#include "settings/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
@@ -333,7 +334,8 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
     } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named != nullptr && named[0] != '\0') {
         unsigned long id = 0;
         if (!ParseWindowId(named, &id)) {
-            std::fprintf(stderr, "orinthal: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n", named);
+            std::fprintf(stderr, "orinthal: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n",
+                         PrintableLine(named).c_str());
             return 2;
         }
         target = id;
@@ -360,7 +362,7 @@ int RunX11Saver(const SaverOptions& options)
         const char* name = std::getenv("DISPLAY");
         const std::string shortage = ResourceShortage();
         std::fprintf(stderr, "orinthal: cannot open the X display \"%s\"%s; to draw without one, use --snapshot FILE.png\n",
-                     name ? name : "", shortage.empty() ? "" : (": " + shortage).c_str());
+                     PrintableLine(name ? name : "").c_str(), shortage.empty() ? "" : (": " + shortage).c_str());
         return 1;
     }
     XSetErrorHandler(OnXError);
@@ -400,7 +402,7 @@ int RunX11Saver(const SaverOptions& options)
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);
     if (!warning.empty()) {
-        std::fprintf(stderr, "orinthal: %s\n", warning.c_str());
+        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(warning).c_str());
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = GlxSurface(context);
@@ -467,9 +469,17 @@ int RunSettingsProgram(char** argv)
     path.erase(path.rfind('/') + 1);
     path += SettingsProgram;
     execv(path.c_str(), argv);
-    std::fprintf(stderr, "orinthal: cannot open the settings dialog: cannot run %s (%s)\n", path.c_str(),
+    std::fprintf(stderr, "orinthal: cannot open the settings dialog: cannot run %s (%s)\n", PrintableLine(path).c_str(),
                  std::strerror(errno));
     return 1;
+}
+
+// Writes text whole; false when it did not all get there (a full disk, a
+// closed descriptor), which the exit status then says.
+bool WriteText(FILE* stream, const std::string& text)
+{
+    std::fputs(text.c_str(), stream);
+    return std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
 }  // namespace
@@ -479,17 +489,15 @@ static int RunProgram(int argc, char** argv)
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const CommandLineResult parsed = ParseCommandLine(arguments);
     if (!parsed.ok) {
-        std::fprintf(stderr, "orinthal: %s\n%s", parsed.error.c_str(), UsageText());
-        return 2;
+        const bool told = WriteText(stderr, "orinthal: " + PrintableLine(parsed.error) + "\n" + UsageText());
+        return told ? 2 : 1;
     }
     const SaverOptions& options = parsed.options;
     switch (options.mode) {
     case SaverMode::Help:
-        std::fputs(UsageText(), stdout);
-        return 0;
+        return WriteText(stdout, UsageText()) ? 0 : 1;
     case SaverMode::Credits:
-        std::fputs(CreditsText(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return WriteText(stdout, CreditsText()) ? 0 : 1;
     case SaverMode::Configure:
         return RunSettingsProgram(argv);
     default:

@@ -16,10 +16,13 @@
 #include <chrono>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "settings/linux_settings_file.h"
+#include "settings/posix_file_replace.h"
 #include "settings/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -511,37 +514,116 @@ TEST_F(SettingsStore, SaveThroughALinkReplacesTheFileItNames)
     }
 }
 
-// What a save killed mid-way leaves behind goes with the next save; nothing
-// else does: not another name, not a younger file (a save in progress
-// elsewhere), not a folder.
-TEST_F(SettingsStore, SaveRemovesOnlyOurOwnStaleTemporaryFiles)
+// A save removes nothing but what it made itself: no file is removed for
+// its name and age alone (a user's own backup restored with its old time,
+// a name like the temporary files of older builds, a folder).
+TEST_F(SettingsStore, SaveLeavesEveryOtherFileAlone)
 {
     const fs::path folder = SettingsFile().parent_path();
+    fs::create_directories(folder);
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    struct Entry {
-        const char* name;
-        bool old;
-        bool folder;
-        bool removed;
-    };
-    const Entry entries[] = {
-        {".settings.Ab3dE9", true, false, true},    {".settings.Xy7Qw2", false, false, false},
-        {".settings.old", true, false, false},      {".settings.Ab3dE9x", true, false, false},
-        {".settings.Ab-dE9", true, false, false},   {"settings.Ab3dE9", true, false, false},
-        {".settings.Dd0000", true, true, false},    {"notes.txt", true, false, false},
-    };
-    for (const Entry& e : entries) {
-        if (e.folder) {
-            fs::create_directories(folder / e.name);
-        } else {
-            WriteFile(folder / e.name, "x");
-        }
-        if (e.old) fs::last_write_time(folder / e.name, hourAgo);
+    const char* const names[] = {".settings.backup", ".settings.Ab3dE9", ".settings.Xy7Qw2", ".settings.old",
+                                 "settings.Ab3dE9",  "notes.txt"};
+    for (const char* name : names) {
+        WriteFile(folder / name, "x");
+        fs::last_write_time(folder / name, hourAgo);
     }
+    fs::create_directories(folder / ".settings.Dd0000");
+    fs::last_write_time(folder / ".settings.Dd0000", hourAgo);
     std::string problem;
     ASSERT_TRUE(SaveSettings(&problem)) << problem;
-    for (const Entry& e : entries) {
-        EXPECT_EQ(fs::exists(folder / e.name), !e.removed) << e.name;
+    for (const char* name : names) {
+        EXPECT_EQ(ReadFile(folder / name), "x") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder / ".settings.Dd0000"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 8);
+}
+
+// A settings file the user set to another mode keeps it through a save.
+TEST_F(SettingsStore, SaveKeepsTheFileMode)
+{
+    for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::string problem;
+        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        fs::permissions(SettingsFile(), mode);
+        SaverSettings.Number = SaverSettings.Number == 1234 ? 4321 : 1234;
+        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        EXPECT_EQ(fs::status(SettingsFile()).permissions(), mode);
+    }
+}
+
+// Until it is whole, the new file has no name (O_TMPFILE): a save or a
+// snapshot killed meanwhile leaves nothing in the folder to clean up.
+TEST_F(SettingsStore, UnfinishedReplacementHasNoName)
+{
+    const int probe = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        GTEST_SKIP() << "no O_TMPFILE on the file system of " << folder_;
+    }
+    close(probe);
+    const fs::path target = folder_ / "picture.png";
+    WriteFile(target, "old");
+    FileReplacement replacement;
+    std::string error;
+    ASSERT_TRUE(BeginFileReplacement(target, 0644, &replacement, &error)) << error;
+    EXPECT_EQ(replacement.temporary, "");
+    ASSERT_TRUE(WriteAll(replacement.fd, "new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    ASSERT_TRUE(CommitFileReplacement(&replacement, &error)) << error;
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// In a shared sticky folder (as /tmp) a link is followed only where the
+// kernel follows it with fs.protected_symlinks: a link of the user's or of
+// the folder's owner. Another user's link is refused and what it names is
+// untouched. Needs root, for the sysctl and for a link of another owner.
+TEST_F(SettingsStore, SaveFollowsALinkOnlyWhereTheKernelWould)
+{
+    constexpr const char* Sysctl = "/proc/sys/fs/protected_symlinks";
+    const std::string previous = ReadFile(Sysctl);
+    if (geteuid() != 0 || previous.empty()) {
+        GTEST_SKIP() << "needs root and " << Sysctl;
+    }
+    const auto setSysctl = [&](const std::string& value) { std::ofstream(Sysctl) << value; };
+    setSysctl("1\n");
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { setSysctl(previous); }};
+    if (ReadFile(Sysctl) != "1\n") {
+        GTEST_SKIP() << "cannot set " << Sysctl;
+    }
+
+    const fs::path precious = folder_ / "home" / "precious.txt";
+    WriteFile(precious, "precious\n");
+    const fs::path shared = SettingsFile().parent_path();
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* name;
+        uid_t owner;
+        bool followed;
+    };
+    for (const Case& c : {Case{"another user's link", Nobody, false}, Case{"the user's own link", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        WriteFile(precious, "precious\n");
+        fs::remove(SettingsFile());
+        fs::create_symlink(precious, SettingsFile());
+        ASSERT_EQ(lchown(SettingsFile().c_str(), c.owner, c.owner), 0);
+        std::string problem;
+        EXPECT_EQ(SaveSettings(&problem), c.followed) << problem;
+        EXPECT_TRUE(fs::is_symlink(SettingsFile()));
+        if (c.followed) {
+            EXPECT_NE(ReadFile(precious).find("[Number]"), std::string::npos);
+        } else {
+            EXPECT_EQ(ReadFile(precious), "precious\n");
+            EXPECT_NE(problem.find("not followed (fs.protected_symlinks)"), std::string::npos) << problem;
+            EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
     }
 }
 

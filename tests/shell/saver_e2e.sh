@@ -259,6 +259,12 @@ bad_window_id)
   grep -q 'there is no window 0x1ffffff0' "$work/stderr" || fail "no clear message for a missing window"
   XSCREENSAVER_WINDOW=nonsense saver --root 2>"$work/stderr"
   [[ $? -eq 2 ]] || fail "a malformed XSCREENSAVER_WINDOW should exit with 2"
+  # Quoted in the message, its control bytes reach the terminal escaped.
+  XSCREENSAVER_WINDOW=$'\e]0;x\a\e[2J' saver --root 2>"$work/stderr"
+  [[ $? -eq 2 ]] || fail "a malformed XSCREENSAVER_WINDOW should exit with 2"
+  LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$work/stderr" && fail "a control byte reached the terminal"
+  grep -qF 'XSCREENSAVER_WINDOW="\x1b]0;x\x07\x1b[2J" is not a window id' "$work/stderr" ||
+    fail "XSCREENSAVER_WINDOW is not shown escaped: $(cat -v "$work/stderr")"
   saver --window-id 0xnope 2>"$work/stderr"
   [[ $? -eq 2 ]] || fail "a malformed window id should exit with 2"
   [[ $(head -n 1 "$work/stderr") == 'orinthal: --window-id: "0xnope" is not a window id (hex 0x... or decimal)' ]] ||

@@ -167,6 +167,50 @@ TEST_F(SnapshotTarget, LinksAreFollowedAndKept)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// A picture the user set to another mode keeps it when a snapshot replaces
+// it; only a new one gets 0666 less the umask.
+TEST_F(SnapshotTarget, ReplacedPictureKeepsItsMode)
+{
+    const fs::path target = folder_ / "picture.png";
+    const mode_t previous = umask(022);
+    for (const mode_t mode : {0600u, 0640u, 0604u, 0664u}) {
+        SCOPED_TRACE(mode);
+        std::ofstream(target) << "older";
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        std::string error;
+        EXPECT_TRUE(WritePngFile(target, 4, 2, rgb_, &error)) << error;
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_TRUE(IsCompletePng(target));
+    }
+    umask(previous);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"picture.png"});
+}
+
+// A folder the picture cannot go to is refused before any work, in one
+// line that names it, and nothing is made.
+TEST_F(SnapshotTarget, BadFolderIsRefusedBeforeAnyWork)
+{
+    std::ofstream(folder_ / "file") << "a file";
+    fs::create_symlink("missing/picture.png", folder_ / "dangling");
+    const struct {
+        fs::path target;
+        const char* says;
+    } cases[] = {
+        {folder_ / "missing" / "x.png", "does not exist"},
+        {folder_ / "file" / "x.png", "is not a folder"},
+        {folder_ / "dangling", "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string problem = SnapshotTargetProblem(c.target);
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling", "file"}));
+}
+
 class Snapshot : public GlTest {
 protected:
     int SurfaceWidth() const override { return 8; }

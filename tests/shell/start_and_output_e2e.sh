@@ -5,7 +5,11 @@
 # How it starts: once more with huge pages for its heap, by its own path and
 # only once (never again under secure execution, never through the dynamic
 # loader). What it writes: --snapshot replaces a file whole or refuses, and
-# never removes what stands at the path. Exit status 77 means "skipped".
+# never removes what stands at the path; it follows a link only where the
+# kernel would, keeps a picture's mode, refuses what the user may not write
+# and a bad folder before any work, and quotes outside input escaped. Cases
+# that need other users make their own and remove them. Exit status 77
+# means "skipped".
 set -uo pipefail
 
 saver=$(readlink -f "$1")
@@ -18,8 +22,13 @@ work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
 export ORINTHAL_TRACE="$work/trace"
 pid=
+users_made=()
+sysctl_saved=
 cleanup() {
   [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null
+  [[ -n "$sysctl_saved" ]] && echo "$sysctl_saved" >/proc/sys/fs/protected_symlinks
+  local user
+  for user in "${users_made[@]}"; do userdel "$user" 2>/dev/null || userdel "$user" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,6 +61,44 @@ execs() {
 exec_count() { grep 'execve(' "$work/execs" | grep -vc 'execve("/usr/bin/env"'; }
 
 loader=$(ldd "$saver" | awk '/ld-linux/ {print $1; exit}')
+
+# make_user VAR: a user of this run's own, removed again at the end, its
+# name in VAR. useradd waits for no lock, so a busy /etc/passwd is retried.
+make_user() {
+  [[ $(id -u) -eq 0 ]] || skip "needs root to make users"
+  local name="orinthal-t${#users_made[@]}-$$"
+  for _ in $(seq 20); do
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$name" 2>/dev/null && break
+    sleep 0.5
+  done
+  id "$name" >/dev/null 2>&1 || fail "cannot make the user $name"
+  users_made+=("$name")
+  printf -v "$1" '%s' "$name"
+}
+# as USER CMD...: CMD as that user, with the program copied where they can
+# run it ($work/bin/orinthal) and a trace of their own ($work/USER.trace).
+as() {
+  local user=$1
+  shift
+  if [[ ! -x "$work/bin/orinthal" ]]; then
+    mkdir -p "$work/bin" && cp "$saver" "$work/bin/orinthal" && chmod 755 "$work" "$work/bin" || fail "cannot copy the program"
+    # The sanitizers' suppressions, where the user can read them.
+    if [[ "${LSAN_OPTIONS:-}" == *suppressions=* ]]; then
+      local file=${LSAN_OPTIONS#*suppressions=}
+      cp "${file%%:*}" "$work/lsan.supp" && chmod 644 "$work/lsan.supp"
+      export LSAN_OPTIONS="${LSAN_OPTIONS/suppressions=${file%%:*}/suppressions=$work/lsan.supp}"
+    fi
+  fi
+  : >"$work/$user.trace" && chown "$user" "$work/$user.trace"
+  runuser -u "$user" -- env LD_PRELOAD="$preload" XDG_CONFIG_HOME=/nonexistent HOME=/nonexistent \
+    ORINTHAL_TRACE="$work/$user.trace" "$@"
+}
+# Nothing was drawn: the trace of the run has no frame in it.
+no_frames() { ! grep -q '^tick' "$1"; }
+# The refusal is one line on stderr holding $1.
+one_line_saying() {
+  [[ $(wc -l <"$work/stderr") -eq 1 ]] && grep -qF -- "$1" "$work/stderr"
+}
 
 case "$case_name" in
 restarts_once_by_its_name)
@@ -153,6 +200,99 @@ fifo_settings)
   [[ $status -eq 0 ]] || fail "exit status $status"
   grep -q "settings: not a regular file" "$work/stderr" || fail "no warning about the settings file"
   complete_png "$work/a.png" || fail "no picture"
+  ;;
+planted_link)
+  # Another user's link in a shared sticky folder (as /tmp) to a file of
+  # ours: the kernel (fs.protected_symlinks) refuses to follow it for us,
+  # and so does the program, before any work. Our own link there is followed.
+  [[ -w /proc/sys/fs/protected_symlinks ]] || skip "cannot set fs.protected_symlinks"
+  make_user runner
+  make_user planter
+  sysctl_saved=$(cat /proc/sys/fs/protected_symlinks)
+  echo 1 >/proc/sys/fs/protected_symlinks
+  chmod 755 "$work"
+  install -d -m 700 -o "$runner" "$work/home"
+  echo precious >"$work/home/precious.txt"
+  chown "$runner" "$work/home/precious.txt"
+  install -d -m 1777 "$work/shared"
+  runuser -u "$planter" -- ln -s "$work/home/precious.txt" "$work/shared/snap.png" || fail "cannot plant the link"
+  status=0
+  as "$runner" "$work/bin/orinthal" --snapshot "$work/shared/snap.png" --size 64x48 2>"$work/stderr" || status=$?
+  [[ $status -eq 1 ]] || fail "the planted link: exit status $status, expected 1"
+  one_line_saying "not followed (fs.protected_symlinks)" || fail "the planted link: expected a one-line refusal"
+  [[ "$(cat "$work/home/precious.txt")" == precious ]] || fail "the file the link names was written"
+  [[ -L "$work/shared/snap.png" ]] || fail "the planted link is gone"
+  no_frames "$work/$runner.trace" || fail "frames were drawn before the refusal"
+  runuser -u "$runner" -- ln -s "$work/home/mine.png" "$work/shared/mine.png" || fail "cannot make our own link"
+  as "$runner" "$work/bin/orinthal" --snapshot "$work/shared/mine.png" --size 64x48 2>"$work/stderr" ||
+    fail "our own link in the shared folder: exit status $?"
+  complete_png "$work/home/mine.png" && [[ -L "$work/shared/mine.png" ]] || fail "our own link was not followed"
+  ;;
+read_only_target)
+  # A picture the user could not write in place is refused, as cp refuses
+  # it; one they may write keeps its mode.
+  make_user runner
+  make_user owner
+  chmod 755 "$work"
+  install -d -m 755 -o "$runner" "$work/home"
+  echo older >"$work/home/theirs.png"
+  chown "$owner" "$work/home/theirs.png"
+  chmod 444 "$work/home/theirs.png"
+  status=0
+  as "$runner" "$work/bin/orinthal" --snapshot "$work/home/theirs.png" --size 64x48 2>"$work/stderr" || status=$?
+  [[ $status -eq 1 ]] || fail "another user's read-only picture: exit status $status, expected 1"
+  one_line_saying "Permission denied" || fail "expected a one-line refusal"
+  [[ "$(stat -c '%U %a' "$work/home/theirs.png"; cat "$work/home/theirs.png")" == "$owner 444"$'\n'older ]] ||
+    fail "the read-only picture changed"
+  no_frames "$work/$runner.trace" || fail "frames were drawn before the refusal"
+  runuser -u "$runner" -- sh -c "echo older >'$work/home/mine.png' && chmod 600 '$work/home/mine.png'"
+  as "$runner" "$work/bin/orinthal" --snapshot "$work/home/mine.png" --size 64x48 2>"$work/stderr" ||
+    fail "our own picture: exit status $?"
+  complete_png "$work/home/mine.png" || fail "our own picture was not replaced"
+  [[ $(stat -c '%U %a' "$work/home/mine.png") == "$runner 600" ]] || fail "the picture's mode or owner changed"
+  [[ $(ls -A "$work/home") == $'mine.png\ntheirs.png' ]] || fail "left behind: $(ls -A "$work/home")"
+  ;;
+bad_folder)
+  # A folder the picture cannot go to is found before the rendering (a
+  # large snapshot used to render for half a minute first).
+  status=0
+  timeout 120 env LD_PRELOAD="$preload" "$saver" --snapshot /nonexistent/x.png --size 2048x1536 --frames 300 \
+    2>"$work/stderr" || status=$?
+  [[ $status -eq 1 ]] || fail "a missing folder: exit status $status, expected 1"
+  one_line_saying "/nonexistent does not exist" || fail "a missing folder: expected a one-line refusal"
+  no_frames "$ORINTHAL_TRACE" || fail "frames were drawn before the refusal"
+  install -d -m 755 "$work/closed"
+  if [[ $(id -u) -eq 0 ]]; then
+    make_user runner
+    chmod 755 "$work"
+    status=0
+    as "$runner" "$work/bin/orinthal" --snapshot "$work/closed/x.png" --size 64x48 --frames 300 2>"$work/stderr" ||
+      status=$?
+    trace="$work/$runner.trace"
+  else
+    chmod 555 "$work/closed"
+    status=0
+    run "$saver" --snapshot "$work/closed/x.png" --size 64x48 --frames 300 2>"$work/stderr" || status=$?
+    trace=$ORINTHAL_TRACE
+  fi
+  [[ $status -eq 1 ]] || fail "a folder we may not write: exit status $status, expected 1"
+  one_line_saying "cannot write in the folder $work/closed" || fail "a closed folder: expected a one-line refusal"
+  no_frames "$trace" || fail "frames were drawn before the refusal"
+  [[ -z $(ls -A "$work/closed") ]] || fail "something was made in the closed folder"
+  ;;
+escaped_messages)
+  # Outside input quoted in a message reaches the terminal escaped.
+  control=$'[\x01-\x09\x0b-\x1f\x7f]'
+  status=0
+  run "$saver" --snapshot $'/nonexistent/\e[2J/x.png' --size 64x48 2>"$work/stderr" || status=$?
+  [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+  LC_ALL=C grep -q "$control" "$work/stderr" && fail "a control byte of the path reached the terminal"
+  grep -qF '/nonexistent/\x1b[2J does not' "$work/stderr" || fail "the path is not shown escaped"
+  status=0
+  env -u WAYLAND_DISPLAY DISPLAY=$'\e]0;x\a:99' LD_PRELOAD="$preload" "$saver" --size 64x48 2>"$work/stderr" || status=$?
+  [[ $status -eq 1 ]] || fail "a display that cannot be opened: exit status $status, expected 1"
+  LC_ALL=C grep -q "$control" "$work/stderr" && fail "a control byte of DISPLAY reached the terminal"
+  grep -qF '\x1b]0;x\x07:99' "$work/stderr" || fail "DISPLAY is not shown escaped"
   ;;
 *)
   fail "unknown case"
