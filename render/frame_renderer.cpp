@@ -5,6 +5,7 @@
 #include "galaxy/galaxy_set.h"
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
+#include "render/closing_check.h"
 #include "render/frame_steps.h"
 #include "render/outline_font.h"
 #include "render/scene.h"
@@ -20,6 +21,17 @@ static_assert(ConfiguredGalaxyCount <= PlacedGalaxies);
 constexpr double HalfPi = Pi / 2;
 constexpr int PhaseLimit = 65536;
 constexpr float AngleLimit = 360;
+
+// Stars drawn between two looks at whether the program is closing: at the
+// largest budget a frame then looks a few hundred times.
+constexpr int StarsBetweenClosingChecks = 4096;
+
+ClosingCheck Closing = nullptr;
+
+bool ProgramClosing()
+{
+    return Closing != nullptr && Closing();
+}
 
 // Spin step per unit of RotateSpeed, one per galaxy (the last serves the rest).
 constexpr double SpinStep[PlacedGalaxies] = { 0.5, 0.6666666666666666, 1 };
@@ -46,6 +58,11 @@ void WrapAngle(float& angle)
 }
 
 }  // namespace
+
+void SetClosingCheck(ClosingCheck check)
+{
+    Closing = check;
+}
 
 float FrameTimeScale()
 {
@@ -172,16 +189,25 @@ void PlaceGalaxy(int galaxy, float timeScale)
     }
 }
 
-void DrawGalaxyStars(const Galaxy& galaxy)
+bool DrawGalaxyStars(const Galaxy& galaxy)
 {
     if (galaxy.Stars == nullptr || galaxy.StarCount <= 0) {
-        return;
+        return true;
     }
     BeginStarSprites();
-    for (int j = 0; j < galaxy.StarCount; ++j) {
-        DrawStarSprite(galaxy.Stars[j]);
+    for (int first = 0; first < galaxy.StarCount; first += StarsBetweenClosingChecks) {
+        if (first > 0 && ProgramClosing()) {
+            EndStarSprites();
+            return false;
+        }
+        const int end = galaxy.StarCount - first > StarsBetweenClosingChecks ? first + StarsBetweenClosingChecks
+                                                                             : galaxy.StarCount;
+        for (int j = first; j < end; ++j) {
+            DrawStarSprite(galaxy.Stars[j]);
+        }
     }
     EndStarSprites();
+    return true;
 }
 
 void RenderFrame(FrameSurface* surface)
@@ -204,18 +230,24 @@ void RenderFrame(FrameSurface* surface)
     // Phases and spins move on even while the set is not built.
     const int galaxies = GalaxySet.GalaxyCount < PlacedGalaxies ? GalaxySet.GalaxyCount : PlacedGalaxies;
     for (int g = 0; g < galaxies; ++g) {
-        PlaceGalaxy(g, s);
-        if (GalaxySet.Galaxies != nullptr) {
-            DrawGalaxyStars(GalaxySet.Galaxies[g]);
+        // Given up unfinished: nothing is presented, the resting state is back.
+        if (ProgramClosing()) {
+            return;
         }
+        PlaceGalaxy(g, s);
+        const bool drawn = GalaxySet.Galaxies == nullptr || DrawGalaxyStars(GalaxySet.Galaxies[g]);
         glLoadIdentity();
+        if (!drawn) {
+            return;
+        }
     }
 
     glFinish();
     PresentFrame(surface);
 
     if (GalaxySet.FrameCounter > GalaxySet.FramesPerCycle) {
-        if (GalaxySet.Galaxies != nullptr) {
+        // No one will see the next galaxies of a program that is closing.
+        if (GalaxySet.Galaxies != nullptr && !ProgramClosing()) {
             RegenerateGalaxies();
         }
         GalaxySet.FrameCounter = 0;
