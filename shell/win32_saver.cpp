@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "gl/frame_surface.h"
+#include "render/closing_check.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"
@@ -49,6 +50,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         TraceStep("create-gl-context");
         StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
+        // A slow frame is given up once the saver is closing.
+        SetClosingCheck(SaverClosingPending);
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
         return 0;
     }
@@ -61,6 +64,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_DESTROY:
         KillTimer(window, FrameTimer);
+        SetClosingCheck(nullptr);
         StopScene();
         DestroyGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         return 0;
