@@ -5,6 +5,7 @@
 #include "galaxy/galaxy_set.h"
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
+#include "render/closing_check.h"
 #include "render/frame_steps.h"
 #include "render/monitor_scenes.h"
 #include "render/outline_font.h"
@@ -21,6 +22,17 @@ static_assert(ConfiguredGalaxyCount <= PlacedGalaxies);
 constexpr double HalfPi = Pi / 2;
 constexpr int PhaseLimit = 65536;
 constexpr float AngleLimit = 360;
+
+// Stars drawn between two looks at whether the program is closing: at the
+// largest budget a frame then looks a few hundred times.
+constexpr int StarsBetweenClosingChecks = 4096;
+
+ClosingCheck Closing = nullptr;
+
+bool ProgramClosing()
+{
+    return Closing != nullptr && Closing();
+}
 
 // Spin step per unit of RotateSpeed, one per galaxy (the last serves the rest).
 constexpr double SpinStep[PlacedGalaxies] = { 0.5, 0.6666666666666666, 1 };
@@ -47,6 +59,11 @@ void WrapAngle(float& angle)
 }
 
 }  // namespace
+
+void SetClosingCheck(ClosingCheck check)
+{
+    Closing = check;
+}
 
 float FrameTimeScale()
 {
@@ -194,24 +211,40 @@ void PlaceGalaxy(int galaxy, float timeScale)
     }
 }
 
-void DrawGalaxyStars(const Galaxy& galaxy)
+bool DrawGalaxyStars(const Galaxy& galaxy)
 {
     if (galaxy.Stars == nullptr || galaxy.StarCount <= 0) {
-        return;
+        return true;
     }
     BeginStarSprites();
-    for (int j = 0; j < galaxy.StarCount; ++j) {
-        DrawStarSprite(galaxy.Stars[j]);
+    for (int first = 0; first < galaxy.StarCount; first += StarsBetweenClosingChecks) {
+        if (first > 0 && ProgramClosing()) {
+            EndStarSprites();
+            return false;
+        }
+        const int end = galaxy.StarCount - first > StarsBetweenClosingChecks ? first + StarsBetweenClosingChecks
+                                                                             : galaxy.StarCount;
+        for (int j = first; j < end; ++j) {
+            DrawStarSprite(galaxy.Stars[j]);
+        }
     }
     EndStarSprites();
+    return true;
 }
 
 namespace {
+
+// Set when the program began closing during this frame's drawing: the rest
+// is left undrawn and nothing is presented.
+bool FrameAbandoned = false;
 
 // One scene's part of a frame, on the scene's own records: its count, its
 // plate, its text and its galaxies.
 void DrawScene(float timeScale)
 {
+    if (FrameAbandoned) {
+        return;
+    }
     // A cycle longer than an int can count (CycleLength of 107374183 or
     // more) holds the counter at its top instead of overflowing it.
     if (GalaxySet.FrameCounter < INT_MAX) {
@@ -227,11 +260,18 @@ void DrawScene(float timeScale)
     // Phases and spins move on even while the set is not built.
     const int galaxies = GalaxySet.GalaxyCount < PlacedGalaxies ? GalaxySet.GalaxyCount : PlacedGalaxies;
     for (int g = 0; g < galaxies; ++g) {
-        PlaceGalaxy(g, timeScale);
-        if (GalaxySet.Galaxies != nullptr) {
-            DrawGalaxyStars(GalaxySet.Galaxies[g]);
+        // Given up unfinished: nothing is presented, the resting state is back.
+        if (ProgramClosing()) {
+            FrameAbandoned = true;
+            return;
         }
+        PlaceGalaxy(g, timeScale);
+        const bool drawn = GalaxySet.Galaxies == nullptr || DrawGalaxyStars(GalaxySet.Galaxies[g]);
         glLoadIdentity();
+        if (!drawn) {
+            FrameAbandoned = true;
+            return;
+        }
     }
 }
 
@@ -240,7 +280,8 @@ void DrawScene(float timeScale)
 void EndSceneCycle(float)
 {
     if (GalaxySet.FrameCounter > GalaxySet.FramesPerCycle) {
-        if (GalaxySet.Galaxies != nullptr) {
+        // No one will see the next galaxies of a program that is closing.
+        if (GalaxySet.Galaxies != nullptr && !ProgramClosing()) {
             RegenerateGalaxies();
         }
         GalaxySet.FrameCounter = 0;
@@ -258,7 +299,11 @@ void RenderFrame(FrameSurface* surface)
     const float s = FrameTimeScale();
     // One clear for the whole drawable: black wherever no monitor is.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FrameAbandoned = false;
     ForEachMonitorScene(DrawScene, s, true);
+    if (FrameAbandoned) {
+        return;
+    }
 
     glFinish();
     PresentFrame(surface);

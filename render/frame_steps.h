@@ -32,5 +32,6 @@ void DrawTextStep(float timeScale);
 void PlaceGalaxy(int galaxy, float timeScale);
 
 // Draws the stars of a galaxy under the current transform and corners; the
-// sprite texture is switched on and bound once for the whole galaxy.
-void DrawGalaxyStars(const Galaxy& galaxy);
+// sprite texture is switched on and bound once for the whole galaxy. False
+// when it stopped part-way because the program is closing.
+bool DrawGalaxyStars(const Galaxy& galaxy);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "gl/frame_surface.h"
+#include "render/closing_check.h"
 #include "render/monitor_scenes.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
@@ -61,6 +62,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 TraceStep("monitors %d", MonitorSceneCount());
             }
         }
+        // A slow frame is given up once the saver is closing.
+        SetClosingCheck(SaverClosingPending);
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
         return 0;
     }
@@ -73,6 +76,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_DESTROY:
         KillTimer(window, FrameTimer);
+        SetClosingCheck(nullptr);
         StopScene();
         DestroyGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         return 0;

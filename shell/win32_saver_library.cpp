@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "resources/win32_resource_ids.h"
 #include "shell/win32_command_line.h"
@@ -16,7 +17,11 @@ constexpr char PreviewTitle[] = "Preview";
 struct SaverLibraryRecord {
     bool Preview;
     HWND Parent;          // preview only
+    HWND Window;          // the saver window, from creation to destruction
+    bool Drawing;         // inside a frame (a WM_TIMER)
     POINT CursorAtStart;  // screen position the mouse rule measures from
+    DWORD MovesSeenUntil; // the mouse's history is read from after this time
+    ULONGLONG LastLook;   // when SaverClosingPending last read the queue
     HANDLE SavedImeContext;
     bool ImeDetached;
 };
@@ -69,12 +74,53 @@ void PostClose(HWND window)
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
+// Whether the mouse went more than the rule's distance from where it started
+// since the history was last read: every position the system kept, not only
+// where it stands now, so a nudge that comes back before the queue is read
+// (the moves merge into one WM_MOUSEMOVE at the end) still counts.
+bool MouseLeftItsPlace()
+{
+    const POINT& start = SaverLibrary.CursorAtStart;
+    POINT now = {};
+    if (!GetCursorPos(&now))
+        return false;
+    MOUSEMOVEPOINT newest = {};
+    newest.x = now.x & 0xFFFF;
+    newest.y = now.y & 0xFFFF;
+    MOUSEMOVEPOINT history[64] = {};
+    const int count = GetMouseMovePointsEx(sizeof newest, &newest, history, 64, GMMP_USE_DISPLAY_POINTS);
+    bool left = IsClosingMouseMove(start.x, start.y, now.x, now.y);
+    DWORD latest = SaverLibrary.MovesSeenUntil;
+    for (int i = 0; i < count; ++i) {
+        // Newest first; times are milliseconds that wrap, so compare by difference.
+        if (static_cast<LONG>(history[i].time - SaverLibrary.MovesSeenUntil) <= 0)
+            break;
+        if (static_cast<LONG>(history[i].time - latest) > 0)
+            latest = history[i].time;
+        // Display points come as 16-bit values; a screen left of or above the
+        // primary one gives negative ones.
+        const int x = static_cast<short>(history[i].x);
+        const int y = static_cast<short>(history[i].y);
+        left = left || IsClosingMouseMove(start.x, start.y, x, y);
+    }
+    SaverLibrary.MovesSeenUntil = latest;
+    return left;
+}
+
+bool PeekPending(UINT message)
+{
+    MSG pending;
+    return PeekMessageA(&pending, nullptr, message, message, PM_NOREMOVE | PM_NOYIELD) != FALSE;
+}
+
 // The library's window procedure: what it does before (or instead of)
 // passing a message on to the saver's ScreenSaverProc.
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
+        SaverLibrary.Window = window;
+        SaverLibrary.MovesSeenUntil = GetTickCount();
         DetachImeContext(window);
         RecordCursor();
         if (!SaverLibrary.Preview)
@@ -83,6 +129,15 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
         RestoreImeContext(window);
         PostQuitMessage(0);
+        SaverLibrary.Window = nullptr;
+        break;
+    case WM_CLOSE:
+        // Sent from elsewhere while a frame looks at the queue: closed from
+        // the loop instead, once the frame is given up, never under it.
+        if (SaverLibrary.Drawing) {
+            PostClose(window);
+            return 0;
+        }
         break;
     case WM_SETTEXT:
         return 0;
@@ -90,10 +145,14 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (!SaverLibrary.Preview)
             HideCursor();
         break;
-    case WM_TIMER:
+    case WM_TIMER: {
         // Lets other programs run between frames.
         Sleep(0);
-        break;
+        SaverLibrary.Drawing = true;
+        const LRESULT result = ScreenSaverProc(window, message, wParam, lParam);
+        SaverLibrary.Drawing = false;
+        return result;
+    }
     case WM_HELP:
     case WM_CONTEXTMENU:
         if (SaverLibrary.Preview) {
@@ -235,7 +294,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(window, &at);
         const POINT& start = SaverLibrary.CursorAtStart;
-        if (IsClosingMouseMove(start.x, start.y, at.x, at.y)) {
+        if (IsClosingMouseMove(start.x, start.y, at.x, at.y) || MouseLeftItsPlace()) {
             PostClose(window);
             SaverLibrary.CursorAtStart = at;
         }
@@ -260,6 +319,29 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool SaverClosingPending()
+{
+    if (SaverLibrary.Preview || SaverLibrary.Window == nullptr)
+        return false;
+    // The queue is read at most every 10 ms: a look costs a call into the
+    // system, and a frame may ask hundreds of times.
+    const ULONGLONG now = GetTickCount64();
+    if (now - SaverLibrary.LastLook < 10)
+        return false;
+    SaverLibrary.LastLook = now;
+    if (PeekPending(WM_CLOSE) || PeekPending(WM_QUIT))
+        return true;
+    for (UINT input : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
+        if (PeekPending(input))
+            return true;  // DefScreenSaverProc closes on it once the loop reads it
+    }
+    if (MouseLeftItsPlace()) {
+        PostClose(SaverLibrary.Window);
+        return true;
+    }
+    return false;
 }
 
 int RunScreenSaver(HINSTANCE instance, const char* commandLine)

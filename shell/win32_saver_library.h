@@ -16,6 +16,12 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
 // on input (never the preview), hides the cursor, ends in DefWindowProc.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Asked during a frame: true when the full-screen saver will close once its
+// queue is read (WM_CLOSE posted; a key or a mouse button waiting; a mouse
+// move past the rule's distance, from the mouse's history, which then posts
+// WM_CLOSE as DefScreenSaverProc would). Never true in preview.
+bool SaverClosingPending();
+
 inline constexpr char SaverWindowClass[] = "WindowsScreenSaverClass";
 
 // Runs the module for a whole command line (as GetCommandLineA gives it) and

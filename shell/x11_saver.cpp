@@ -19,7 +19,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "gl/gl_api.h"
 #include "gl/linux_surface.h"
+#include "render/closing_check.h"
 #include "render/linux_fps_surface.h"
 #include "render/monitor_scenes.h"
 #include "render/scene.h"
@@ -129,6 +131,8 @@ struct SaverWindow {
     int pointerX = 0;          // pointer position recorded at creation
     int pointerY = 0;
     int screen = 0;
+    int largestWidth = 0;      // own window: the most it may grow to (0: not known yet)
+    int largestHeight = 0;
     Atom deleteWindow = None;
     Cursor blank = None;
     const char* closeReason = nullptr;
@@ -181,24 +185,76 @@ void LayOutMonitors(SaverWindow* saver)
     }
 }
 
-void HandleEvent(SaverWindow* saver, const XEvent& event)
+// Why an event ends the saver, or nullptr when it does not. The tick loop
+// and the look at the queue during a frame both ask this.
+const char* CloseReason(const SaverWindow* saver, const XEvent& event)
 {
     switch (event.type) {
     case KeyPress:
-        if (saver->closesOnInput) saver->closeReason = "key";
-        break;
+        return saver->closesOnInput ? "key" : nullptr;
     case ButtonPress:
-        if (saver->closesOnInput) saver->closeReason = "button";
-        break;
+        return saver->closesOnInput ? "button" : nullptr;
     case MotionNotify:
         if (saver->closesOnInput) {
             const int distance = std::abs(event.xmotion.x_root - saver->pointerX) +
                                  std::abs(event.xmotion.y_root - saver->pointerY);
             if (distance > CloseDistance) {
-                saver->closeReason = "motion";
+                return "motion";
             }
         }
-        break;
+        return nullptr;
+    case ClientMessage:
+        if (saver->own && static_cast<Atom>(event.xclient.data.l[0]) == saver->deleteWindow) {
+            return "window-manager";
+        }
+        return nullptr;
+    case DestroyNotify:
+        return event.xdestroywindow.window == saver->window ? "destroyed" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// Our own window stays within what one frame can afford: the X screen and
+// the largest viewport the GL takes. A larger size set by another program is
+// set back; the GL's buffers follow the window, so a window of 16000 x 16000
+// would cost gigabytes and seconds a frame.
+bool HoldOwnWindowSize(SaverWindow* saver, int width, int height)
+{
+    if (!saver->own || saver->largestWidth <= 0 || saver->largestHeight <= 0 ||
+        (width <= saver->largestWidth && height <= saver->largestHeight)) {
+        return false;
+    }
+    const int heldWidth = width < saver->largestWidth ? width : saver->largestWidth;
+    const int heldHeight = height < saver->largestHeight ? height : saver->largestHeight;
+    XResizeWindow(saver->display, saver->window, static_cast<unsigned>(heldWidth), static_cast<unsigned>(heldHeight));
+    TraceStep("hold %dx%d to %dx%d", width, height, heldWidth, heldHeight);
+    return true;
+}
+
+void FindLargestOwnWindowSize(SaverWindow* saver)
+{
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    XWindowAttributes root{};
+    int screenWidth = DisplayWidth(saver->display, DefaultScreen(saver->display));
+    int screenHeight = DisplayHeight(saver->display, DefaultScreen(saver->display));
+    if (XGetWindowAttributes(saver->display, RootWindow(saver->display, DefaultScreen(saver->display)), &root) != 0) {
+        screenWidth = root.width;
+        screenHeight = root.height;
+    }
+    // No context, or a driver that says nothing: the screen alone.
+    saver->largestWidth = viewport[0] > 0 && viewport[0] < screenWidth ? viewport[0] : screenWidth;
+    saver->largestHeight = viewport[1] > 0 && viewport[1] < screenHeight ? viewport[1] : screenHeight;
+}
+
+void HandleEvent(SaverWindow* saver, const XEvent& event)
+{
+    if (const char* reason = CloseReason(saver, event)) {
+        saver->closeReason = reason;
+        return;
+    }
+    switch (event.type) {
     case MapNotify:
         if (event.xmap.window == saver->window && saver->own) {
             XSetInputFocus(saver->display, saver->window, RevertToParent, CurrentTime);
@@ -210,16 +266,12 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
             }
         }
         break;
-    case ClientMessage:
-        if (saver->own && static_cast<Atom>(event.xclient.data.l[0]) == saver->deleteWindow) {
-            saver->closeReason = "window-manager";
-        }
-        break;
     case ConfigureNotify:
         // The picture follows the window's size (xscreensaver's preview
         // pane, a monitor change, a window manager).
         if (event.xconfigure.window == saver->window &&
-            (event.xconfigure.width != saver->width || event.xconfigure.height != saver->height)) {
+            (event.xconfigure.width != saver->width || event.xconfigure.height != saver->height) &&
+            !HoldOwnWindowSize(saver, event.xconfigure.width, event.xconfigure.height)) {
             saver->width = event.xconfigure.width;
             saver->height = event.xconfigure.height;
             SetSceneViewport(saver->width, saver->height);
@@ -230,14 +282,38 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
             LayOutMonitors(saver);
         }
         break;
-    case DestroyNotify:
-        if (event.xdestroywindow.window == saver->window) {
-            saver->closeReason = "destroyed";
-        }
-        break;
     default:
         break;
     }
+}
+
+// The window being drawn, for the look at the queue during a frame.
+SaverWindow* DrawingWindow = nullptr;
+
+Bool SpotCloseEvent(Display*, XEvent* event, XPointer found)
+{
+    if (*reinterpret_cast<const char**>(found) == nullptr) {
+        *reinterpret_cast<const char**>(found) = CloseReason(DrawingWindow, *event);
+    }
+    return False;  // every event stays queued for the loop
+}
+
+// Asked by RenderFrame during a frame: a signal, or an event already sent
+// that will close the saver once the loop reads it. Events are only looked
+// at here, never taken, so a finished frame and the loop see what they
+// would have seen without it.
+bool ClosingDuringFrame()
+{
+    if (SignalArrived != 0) {
+        return true;
+    }
+    if (DrawingWindow == nullptr || XEventsQueued(DrawingWindow->display, QueuedAfterReading) == 0) {
+        return false;
+    }
+    const char* reason = nullptr;
+    XEvent unused;
+    XCheckIfEvent(DrawingWindow->display, &unused, SpotCloseEvent, reinterpret_cast<XPointer>(&reason));
+    return reason != nullptr;
 }
 
 // Runs the frame tick until something closes the window. Ticks fall on
@@ -413,9 +489,18 @@ int RunX11Saver(const SaverOptions& options)
         XMapRaised(display, saver.window);
     }
 
+    if (saver.own) {
+        FindLargestOwnWindowSize(&saver);
+        HoldOwnWindowSize(&saver, saver.width, saver.height);
+    }
+
     SaverFrames frames;
     StartSaverFrames(&frames, surface, options.showFps, ScreenTextDpi(display));
+    DrawingWindow = &saver;
+    SetClosingCheck(ClosingDuringFrame);
     RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
+    SetClosingCheck(nullptr);
+    DrawingWindow = nullptr;
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");

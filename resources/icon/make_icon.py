@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the Orinthal icon, a small spiral galaxy on a transparent ground,
-and writes every file made from it:
+"""Draws the Orinthal icon, a small spiral galaxy on an oval of night sky
+(dark, so the light galaxy stands out on a white ground and the oval's edge
+on a black one) on a transparent ground, and writes every file made from it:
 
   resources/win32/orinthal.ico        16, 24, 32, 48 and 64 px as 32-bit
                                       BGRA bitmaps, 256 px as PNG
   resources/icon/hicolor/<n>.png      the same picture for the Linux icon
                                       theme: 16, 24, 32, 48, 64, 128, 256 px
 
-The picture is the description in draw_galaxy() below, evaluated at each
+The picture is the description in draw_icon() below, evaluated at each
 size with 8x8 (up to 32 px) or 4x4 samples per pixel, so every size is
 drawn, not scaled.
 Standard library only; the output is the same bytes on every run.
@@ -33,6 +34,8 @@ TILT = math.radians(-28)   # turn of the disc's long axis
 FLATTEN = 0.62             # minor / major axis of the tilted disc
 WIND = 2.3                 # radians of arm per e-fold of radius
 ARM_WIDTH = 0.42           # radians, Gaussian width of an arm across itself
+SKY = (0.02, 0.03, 0.10)   # the oval behind the galaxy
+SKY_EDGE = (1.00, 1.06)    # r where the oval starts to fade and where it ends
 CORE = (1.00, 0.86, 0.58)
 ARMS = (0.62, 0.76, 1.00)
 KNOTS = [  # (radius, which arm, offset in radians, brightness)
@@ -45,8 +48,33 @@ def arm_angle(radius, arm):
     return WIND * math.log(max(radius, 1e-6) / 0.12) + arm * math.pi
 
 
+def draw_sky(r):
+    """Alpha of the dark oval at r in the disc's frame."""
+    inner, outer = SKY_EDGE
+    if r <= inner:
+        return 1.0
+    if r >= outer:
+        return 0.0
+    t = (outer - r) / (outer - inner)
+    return t * t * (3 - 2 * t)
+
+
+def draw_icon(x, y):
+    """Colour (r, g, b, a), each 0..1, of the picture at (x, y): the galaxy
+    over the sky."""
+    gr, gg, gb, ga = draw_galaxy(x, y)
+    c, s = math.cos(TILT), math.sin(TILT)
+    u = c * x + s * y
+    v = (-s * x + c * y) / FLATTEN
+    sky = draw_sky(math.hypot(u, v) / 0.92)
+    alpha = ga + sky * (1 - ga)
+    if alpha <= 0.0:
+        return 0.0, 0.0, 0.0, 0.0
+    return tuple((g * ga + k * sky * (1 - ga)) / alpha for g, k in zip((gr, gg, gb), SKY)) + (alpha,)
+
+
 def draw_galaxy(x, y):
-    """Colour (r, g, b, a), each 0..1, of the picture at (x, y)."""
+    """Colour (r, g, b, a), each 0..1, of the galaxy alone at (x, y)."""
     # Into the disc's own frame: undo the tilt, then the flattening.
     c, s = math.cos(TILT), math.sin(TILT)
     u = c * x + s * y
@@ -92,7 +120,7 @@ def render(size):
                 for sx in range(n):
                     x = ((px + (sx + 0.5) / n) / size) * 2 - 1
                     y = ((py + (sy + 0.5) / n) / size) * 2 - 1
-                    r, g, b, a = draw_galaxy(x, y)
+                    r, g, b, a = draw_icon(x, y)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a

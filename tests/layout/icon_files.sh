@@ -2,7 +2,8 @@
 # The icon as other programs read it: every committed file is what
 # resources/icon/make_icon.py draws, the Linux theme's PNGs and the Windows
 # .ico hold the sizes they should with a transparent ground (read back with
-# ImageMagick), and the package installs the PNGs under the name the desktop
+# ImageMagick), every size stands out on a white and on a black ground,
+# and the package installs the PNGs under the name the desktop
 # entry uses.
 #   icon_files.sh <top of the source tree>
 set -uo pipefail
@@ -15,6 +16,30 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # alpha <png> <x> <y>: 0..255
 alpha() { convert "$1" -format "%[fx:round(255*p{$2,$3}.a)]" info:; }
 
+# contrast <image> <white|black>: the WCAG contrast ratio between the ground
+# and the pixel of the icon, laid on it, that differs from it most.
+contrast() {
+  local extreme
+  if [[ $2 == white ]]; then extreme=minima; else extreme=maxima; fi
+  convert "$1" -background "$2" -alpha remove -colorspace RGB \
+    -fx '0.2126*r+0.7152*g+0.0722*b' -format "%[fx:$extreme]" info: |
+    awk -v ground="$2" '{ if (ground == "white") print 1.05 / ($1 + 0.05); else print ($1 + 0.05) / 0.05 }'
+}
+# Three to one, the least for a graphic that has to be made out.
+legible() {
+  local ground ratio
+  for ground in white black; do
+    ratio=$(contrast "$1" $ground)
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 3) }' || fail "$2: contrast on $ground is $ratio:1"
+  done
+}
+
+ico_index=0
+for size in 16 24 32 48 64 256; do
+  legible "$top/resources/win32/orinthal.ico[$ico_index]" "orinthal.ico at $size px"
+  ico_index=$((ico_index + 1))
+done
+
 for size in 16 24 32 48 64 128 256; do
   png=$top/resources/icon/hicolor/$size.png
   [[ -f "$png" ]] || { fail "$png missing"; continue; }
@@ -26,6 +51,7 @@ for size in 16 24 32 48 64 128 256; do
     # shellcheck disable=SC2086
     [[ "$(alpha "$png" $corner)" == 0 ]] || fail "$size.png: corner $corner is not transparent"
   done
+  legible "$png" "$size.png"
   middle=$(alpha "$png" $((size / 2)) $((size / 2)))
   ((middle > 200)) || fail "$size.png: the middle has alpha $middle"
 done

@@ -122,6 +122,42 @@ expect_painted() {  # WINDOW: more than half its pixels differ from its white ba
   ((painted * 2 > total)) || fail "window $1 left unpainted: $painted of $total pixels drawn"
 }
 
+now_ms() { date +%s%3N; }
+
+# slow_frames: a saved star budget that makes each frame take seconds (three
+# galaxies of 100,000 to 199,999 stars), text off and a long cycle so no
+# rebuild falls in between.
+slow_frames() {
+  mkdir -p "$XDG_CONFIG_HOME/orinthal"
+  printf '[%s]\nType=REG_DWORD\nLength=4\nData=%s\n\n' Number 200000 CycleLength 120 \
+    >"$XDG_CONFIG_HOME/orinthal/settings"
+}
+
+# start_slow_saver: starts it on slow frames and sets frame_ms to how long one
+# of them took; returns as the next frame begins.
+start_slow_saver() {
+  slow_frames
+  env LD_PRELOAD="$preload" "$saver" --window 2>"$work/stderr" &
+  saver_pid=$!
+  wait_until 180 ticks_at_least 1 || fail "no frames ticked after start"
+  local first
+  first=$(ticks)
+  wait_until 60 ticks_at_least $((first + 1)) || fail "stopped ticking"
+  local begun
+  begun=$(now_ms)
+  wait_until 60 ticks_at_least $((first + 2)) || fail "stopped ticking"
+  frame_ms=$(($(now_ms) - begun))
+  echo "a frame takes $frame_ms ms"
+}
+
+# closes_within_the_frame STARTED_MS: the program ended well before the frame
+# it was drawing when told could have been finished.
+closes_within_the_frame() {
+  local took=$(($(now_ms) - $1))
+  echo "closed $took ms after it was told"
+  ((took * 2 < frame_ms)) || fail "took $took ms to close, and a frame takes $frame_ms ms"
+}
+
 case "$case_name" in
 opens_ticks_and_ends_on_sigterm)
   start_saver
@@ -362,6 +398,42 @@ snapshot)
   env -u DISPLAY LD_PRELOAD="$preload" "$saver" --snapshot /nonexistent-folder/shot.png --size 8x8 2>"$work/stderr"
   [[ $? -eq 1 ]] || fail "an unwritable snapshot should exit with 1"
   grep -q '^orinthal: /nonexistent-folder/shot.png: ' "$work/stderr" || fail "no clear message for the unwritable file"
+  ;;
+own_window_held_to_the_screen)
+  # Another program resizes our window far beyond the screen: it is set
+  # back, so the GL's buffers never reach gigabytes.
+  start_saver
+  window=$(xdotool search --name '^Orinthal$') || fail "no window titled Orinthal"
+  screen=$(xdotool getdisplaygeometry | tr ' ' x)
+  xdotool windowsize "$window" 16000 16000
+  more_ticks 3
+  grep -qx "hold 16000x16000 to $screen" "$ORINTHAL_TRACE" || fail "the size was not held to $screen"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [[ "${WIDTH}x$HEIGHT" == "$screen" ]] || fail "the window is ${WIDTH}x$HEIGHT"
+  peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$saver_pid/status")
+  echo "peak resident set $peak_kb kB"
+  ((peak_kb < 1024 * 1024)) || fail "peak resident set $peak_kb kB"
+  kill -TERM "$saver_pid"
+  finish 15
+  ;;
+sigterm_during_a_slow_frame)
+  start_slow_saver
+  told=$(now_ms)
+  kill -TERM "$saver_pid"
+  finish 15
+  closes_within_the_frame "$told"
+  grep -qx 'close signal' "$ORINTHAL_TRACE" || fail "not closed by the signal"
+  ;;
+nudge_during_a_slow_frame)
+  # Out by 10 pixels and back within one frame: the motion closes it, not
+  # where the pointer stands when the frame ends.
+  xdotool mousemove 200 200
+  start_slow_saver
+  told=$(now_ms)
+  xdotool mousemove 210 200 mousemove 200 200
+  finish
+  closes_within_the_frame "$told"
+  grep -qx 'close motion' "$ORINTHAL_TRACE" || fail "not closed by the motion"
   ;;
 *)
   fail "unknown case"

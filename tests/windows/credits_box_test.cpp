@@ -6,7 +6,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "resources/credits.h"
 #include "resources/win32_resource_ids.h"
@@ -85,7 +87,9 @@ TEST(CreditsBox, NoticeFitsItsStaticText)
     DestroyWindow(dialog);
 }
 
-// The dialog's window menu offers the box; the template itself is untouched
+// The dialog's window menu offers the box under a mnemonic of its own: with
+// "Close" it shared C, so Alt+Space then C closed the dialog and threw its
+// changes away. The template itself is untouched
 // (ModuleResources.ConfigurationDialogTemplate reads it control by control).
 TEST(CreditsBox, ConfigurationDialogOffersCreditsInItsWindowMenu)
 {
@@ -95,10 +99,93 @@ TEST(CreditsBox, ConfigurationDialogOffersCreditsInItsWindowMenu)
     ASSERT_NE(dialog, nullptr);
     HMENU menu = GetSystemMenu(dialog, FALSE);
     ASSERT_NE(menu, nullptr);
-    char item[64] = {};
-    EXPECT_GT(GetMenuStringA(menu, CreditsMenuCommand, item, sizeof item, MF_BYCOMMAND), 0);
-    EXPECT_STREQ(item, "&Credits...\tF1");
+    wchar_t item[64] = {};
+    EXPECT_GT(GetMenuStringW(menu, CreditsMenuCommand, item, 64, MF_BYCOMMAND), 0);
+    std::wstring shown(item);
+    const size_t amp = shown.find(L'&');
+    ASSERT_NE(amp, std::wstring::npos) << "no mnemonic";
+    EXPECT_EQ(shown.substr(0, amp) + shown.substr(amp + 1), L"Credits...\tF1");
+
+    const std::wstring letters = MenuMnemonics(menu);
+    ASSERT_GE(letters.size(), 2u) << "the system's own items carry mnemonics";
+    for (wchar_t letter : letters)
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 1)
+            << "mnemonic " << static_cast<char>(letter) << " is used twice";
     DestroyWindow(dialog);
+}
+
+TEST(CreditsBox, MenuLabelTakesTheFirstFreeLetter)
+{
+    const struct {
+        const wchar_t* taken;
+        const wchar_t* label;
+    } cases[] = {
+        {L"", L"&Credits...\tF1"},
+        {L"mc", L"C&redits...\tF1"},                  // English: Move, Close
+        {L"rmsnxc", L"Cr&edits...\tF1"},              // every item of a window's menu
+        {L"rdtuaf", L"&Credits...\tF1"},              // French: Restaurer ... Fermer
+        {L"credits", L"Credits...\tF1"},              // none left: no mnemonic, never a shared one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CreditsMenuLabel(c.taken), std::wstring(c.label));
+}
+
+// F1 in the open box (it travels on to the owner) or in the dialog brings
+// the open box forward instead of stacking another, each with its own OK.
+struct BoxProbe {
+    HWND dialog = nullptr;
+    int step = 0;
+    size_t most = 0;
+};
+BoxProbe Probe;
+
+BOOL CALLBACK CollectCreditsBox(HWND window, LPARAM list)
+{
+    if (GetDlgItem(window, IDC_CREDITS_TEXT) != nullptr && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> OpenCreditsBoxes()
+{
+    std::vector<HWND> boxes;
+    EnumThreadWindows(GetCurrentThreadId(), CollectCreditsBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+void CALLBACK ProbeTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    const std::vector<HWND> boxes = OpenCreditsBoxes();
+    Probe.most = std::max(Probe.most, boxes.size());
+    if (Probe.step == 0 && boxes.size() == 1) {
+        Probe.step = 1;
+        HELPINFO help = {sizeof help, HELPINFO_WINDOW, 0, nullptr, 0, {0, 0}};
+        // Old builds open another modal box inside each of these calls; the
+        // ticks inside it close what they find.
+        SendMessageW(boxes[0], WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        SendMessageW(Probe.dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        return;
+    }
+    if (Probe.step >= 1) {
+        ++Probe.step;
+        for (HWND box : boxes)
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+}
+
+TEST(CreditsBox, OneBoxAtATime)
+{
+    Probe = {};
+    Probe.dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr,
+                                      ScreenSaverConfigureDialog, 0);
+    ASSERT_NE(Probe.dialog, nullptr);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, ProbeTick);
+    ShowCreditsBox(Probe.dialog);  // returns once every box is closed
+    KillTimer(nullptr, timer);
+    EXPECT_GE(Probe.step, 2) << "the probe never reached the box";
+    EXPECT_EQ(Probe.most, 1u) << "credits boxes open at once";
+    EXPECT_TRUE(OpenCreditsBoxes().empty());
+    DestroyWindow(Probe.dialog);
 }
 
 TEST(CreditsBox, BoxTemplateHasTheTextControl)
