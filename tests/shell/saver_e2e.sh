@@ -397,7 +397,7 @@ snapshot)
   [[ $(ticks) -eq 4 ]] || fail "expected 4 frames"
   env -u DISPLAY LD_PRELOAD="$preload" "$saver" --snapshot /nonexistent-folder/shot.png --size 8x8 2>"$work/stderr"
   [[ $? -eq 1 ]] || fail "an unwritable snapshot should exit with 1"
-  grep -q '^orinthal: /nonexistent-folder/shot.png: ' "$work/stderr" || fail "no clear message for the unwritable file"
+  grep -q '^orinthal: the folder /nonexistent-folder does not exist' "$work/stderr" || fail "no clear message for the missing folder"
   ;;
 own_window_held_to_the_screen)
   # Another program resizes our window far beyond the screen: it is set
