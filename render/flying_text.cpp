@@ -1,13 +1,16 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "gl/gl_api.h"
 #include "render/outline_font.h"
+#include "settings/cp1252.h"
 
 unsigned int FontListBase = 0;
 OutlineGlyphMetrics GlyphMetrics[FontListCount] = {};
 float ColourPhase = 0;
 float TextColour[4] = { 0, 0, 0, 1 };
+FlyingLineList FlyingLine;
 
 namespace {
 
@@ -27,12 +30,19 @@ void PrintFlyingText(const char* text)
     if (text == nullptr) {
         return;
     }
-    const size_t length = std::strlen(text);
-    double width = 0;
-    for (size_t i = 0; i < length; ++i) {
-        width += GlyphMetrics[static_cast<unsigned char>(text[i])].AdvanceX;
+    // Windows-1252 text keeps the code lists, byte by byte, as it always did.
+    std::string bytes;
+    const bool codePage = Utf8ToExactCp1252(text, &bytes);
+    const bool line = !codePage && FlyingLine.List != 0 && FlyingLine.Text == text;
+    if (!codePage && !line) {
+        bytes = Utf8ToCp1252(text, std::strlen(text));
     }
-    const float textWidth = static_cast<float>(width);
+    const size_t length = bytes.size();
+    double width = 0;
+    for (size_t i = 0; i < length && !line; ++i) {
+        width += GlyphMetrics[static_cast<unsigned char>(bytes[i])].AdvanceX;
+    }
+    const float textWidth = line ? FlyingLine.Width : static_cast<float>(width);
 
     const float phase = ColourPhase;
     TextColour[0] = ColourWave(phase, 0.05f, Cosine);
@@ -57,10 +67,12 @@ void PrintFlyingText(const char* text)
     // List base 0 means no font was built: the names from 0 on belong to
     // nobody we know, so nothing is called. An empty text makes the same
     // calls as any other, with a count of 0.
-    if (FontListBase != 0) {
+    if (line) {
+        glCallList(FlyingLine.List);
+    } else if (FontListBase != 0) {
         glPushAttrib(GL_LIST_BIT);
         glListBase(FontListBase);
-        glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, text);
+        glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes.data());
         glPopAttrib();
     }
 
@@ -81,4 +93,8 @@ void DeleteOutlineFont()
     // someone else may have been given.
     FontListBase = 0;
     std::memset(GlyphMetrics, 0, sizeof GlyphMetrics);
+    if (FlyingLine.List != 0) {
+        glDeleteLists(FlyingLine.List, 1);
+    }
+    FlyingLine = FlyingLineList{};
 }
