@@ -14,6 +14,9 @@ FlyingLineList FlyingLine;
 
 namespace {
 
+// The most bytes of a text drawn; the settings' text is far shorter.
+constexpr size_t MaxFlyingTextBytes = 1024;
+
 // 0.5 - cos(phase x rate) x 0.5, worked out in double, kept in single precision.
 float ColourWave(float phase, float rate, double (*wave)(double))
 {
@@ -31,13 +34,11 @@ void PrintFlyingText(const char* text)
         return;
     }
     // Windows-1252 text keeps the code lists, byte by byte, as it always did.
-    std::string bytes;
-    const bool codePage = Utf8ToExactCp1252(text, &bytes);
+    // (Into a buffer of its own: a frame allocates nothing.)
+    char bytes[MaxFlyingTextBytes];
+    bool codePage = true;
+    const size_t length = Utf8ToCp1252Into(text, bytes, sizeof bytes, &codePage);
     const bool line = !codePage && FlyingLine.List != 0 && FlyingLine.Text == text;
-    if (!codePage && !line) {
-        bytes = Utf8ToCp1252(text, std::strlen(text));
-    }
-    const size_t length = bytes.size();
     double width = 0;
     for (size_t i = 0; i < length && !line; ++i) {
         width += GlyphMetrics[static_cast<unsigned char>(bytes[i])].AdvanceX;
@@ -72,7 +73,7 @@ void PrintFlyingText(const char* text)
     } else if (FontListBase != 0) {
         glPushAttrib(GL_LIST_BIT);
         glListBase(FontListBase);
-        glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes.data());
+        glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes);
         glPopAttrib();
     }
 

@@ -102,3 +102,20 @@ bool Utf8ToExactCp1252(std::string_view utf8, std::string* bytes)
     }
     return true;
 }
+
+std::size_t Utf8ToCp1252Into(std::string_view utf8, char* out, std::size_t capacity, bool* exact)
+{
+    *exact = true;
+    std::size_t written = 0;
+    for (std::size_t pos = 0; pos < utf8.size() && written < capacity;) {
+        std::size_t length = 1;
+        const long c = DecodeUtf8At(utf8, pos, &length);
+        const int byte = c < 0 ? -1 : CodePointToByte(static_cast<char32_t>(c));
+        if (byte < 0) {
+            *exact = false;
+        }
+        out[written++] = byte < 0 ? '?' : static_cast<char>(byte);
+        pos += length;
+    }
+    return written;
+}
