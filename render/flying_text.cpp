@@ -95,7 +95,7 @@ void DeleteOutlineFont()
     FontListBase = 0;
     std::memset(GlyphMetrics, 0, sizeof GlyphMetrics);
     if (FlyingLine.List != 0) {
-        glDeleteLists(FlyingLine.List, 1);
+        glDeleteLists(FlyingLine.List, FlyingLine.ListCount);
     }
     FlyingLine = FlyingLineList{};
 }

@@ -26,6 +26,7 @@ extern float TextColour[4];
 // its own, built for it with the font (shaped on Linux); List 0: none.
 struct FlyingLineList {
     unsigned int List = 0;
+    int ListCount = 1;  // lists from List on that belong to it (the line's first)
     float Width = 0;   // its advance, em units
     std::string Text;  // the UTF-8 message it was built for
 };
