@@ -62,7 +62,7 @@ void ShowSettings(HWND dialog)
     SendItem(dialog, IDC_TEXT, EM_LIMITTEXT, TextEditLimit, 0);
     // The box is a Unicode one (the dialog is made with the wide call): the
     // text goes in as UTF-16, whatever the system's code page.
-    const std::string text = ControlsFromSettings(s).Text;
+    const std::string text = CleanUtf8Text(std::string_view(s.Text, strnlen(s.Text, TextFieldBytes)), TextCharacterLimit);
     const int length = static_cast<int>(text.size());
     std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
