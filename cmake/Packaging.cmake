@@ -109,7 +109,7 @@ opens a dialog for its settings.")
 # The libraries the program links come from dpkg-shlibdeps; the daemon that
 # runs it and the font of its text are recommended, not required.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, fonts-comic-neue")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, fonts-comic-neue, fonts-dejavu-core, fonts-droid-fallback")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver-gl")
 
 include(CPack)

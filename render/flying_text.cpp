@@ -1,15 +1,21 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "gl/gl_api.h"
 #include "render/outline_font.h"
+#include "settings/cp1252.h"
 
 unsigned int FontListBase = 0;
 OutlineGlyphMetrics GlyphMetrics[FontListCount] = {};
 float ColourPhase = 0;
 float TextColour[4] = { 0, 0, 0, 1 };
+FlyingLineList FlyingLine;
 
 namespace {
+
+// The most bytes of a text drawn; the settings' text is far shorter.
+constexpr size_t MaxFlyingTextBytes = 1024;
 
 // 0.5 - cos(phase x rate) x 0.5, worked out in double, kept in single precision.
 float ColourWave(float phase, float rate, double (*wave)(double))
@@ -27,12 +33,17 @@ void PrintFlyingText(const char* text)
     if (text == nullptr) {
         return;
     }
-    const size_t length = std::strlen(text);
+    // Windows-1252 text keeps the code lists, byte by byte, as it always did.
+    // (Into a buffer of its own: a frame allocates nothing.)
+    char bytes[MaxFlyingTextBytes];
+    bool codePage = true;
+    const size_t length = Utf8ToCp1252Into(text, bytes, sizeof bytes, &codePage);
+    const bool line = !codePage && FlyingLine.List != 0 && FlyingLine.Text == text;
     double width = 0;
-    for (size_t i = 0; i < length; ++i) {
-        width += GlyphMetrics[static_cast<unsigned char>(text[i])].AdvanceX;
+    for (size_t i = 0; i < length && !line; ++i) {
+        width += GlyphMetrics[static_cast<unsigned char>(bytes[i])].AdvanceX;
     }
-    const float textWidth = static_cast<float>(width);
+    const float textWidth = line ? FlyingLine.Width : static_cast<float>(width);
 
     const float phase = ColourPhase;
     TextColour[0] = ColourWave(phase, 0.05f, Cosine);
@@ -57,10 +68,12 @@ void PrintFlyingText(const char* text)
     // List base 0 means no font was built: the names from 0 on belong to
     // nobody we know, so nothing is called. An empty text makes the same
     // calls as any other, with a count of 0.
-    if (FontListBase != 0) {
+    if (line) {
+        glCallList(FlyingLine.List);
+    } else if (FontListBase != 0) {
         glPushAttrib(GL_LIST_BIT);
         glListBase(FontListBase);
-        glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, text);
+        glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes);
         glPopAttrib();
     }
 
@@ -81,4 +94,8 @@ void DeleteOutlineFont()
     // someone else may have been given.
     FontListBase = 0;
     std::memset(GlyphMetrics, 0, sizeof GlyphMetrics);
+    if (FlyingLine.List != 0) {
+        glDeleteLists(FlyingLine.List, FlyingLine.ListCount);
+    }
+    FlyingLine = FlyingLineList{};
 }

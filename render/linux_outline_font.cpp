@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,6 +16,8 @@
 #include "render/linux_font_face.h"
 #include "render/outline_font.h"
 #include "render/outline_font_lists.h"
+#include "render/linux_shaped_text.h"
+#include "settings/settings_store.h"
 #include "settings/cp1252.h"
 #include "texture/hand_off.h"
 
@@ -61,7 +64,8 @@ struct Guarded<Callback> {
     }
 };
 
-// The solid and metrics of one glyph of face, in the face's em units.
+}  // namespace
+
 void PrepareGlyph(FT_Face face, FT_UInt glyphIndex, PreparedGlyph& glyph)
 {
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
@@ -98,6 +102,8 @@ void PrepareGlyph(FT_Face face, FT_UInt glyphIndex, PreparedGlyph& glyph)
     glyph.Metrics.AdvanceX = advance;
     glyph.Metrics.AdvanceY = 0;
 }
+
+namespace {
 
 // Whether a code stands for a character the text can show (the printable
 // ASCII range and the assigned upper half), so a face lacking it is worth a
@@ -222,4 +228,6 @@ void BuildOutlineFont(FrameSurface*)
         PrepareOutlineFont(*font);
     }
     EmitPreparedOutlineFont(*font);
+    // A bounded copy: a damaged record may lack its zero.
+    BuildFlyingLine(std::string(SaverSettings.Text, strnlen(SaverSettings.Text, TextFieldBytes)).c_str());
 }

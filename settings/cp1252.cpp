@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "settings/utf8_text.h"
+
 namespace {
 
 // Code points of 0x80 to 0x9F; the unassigned five map to themselves.
@@ -29,58 +31,6 @@ int CodePointToByte(char32_t c)
         }
     }
     return -1;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one character at utf8[pos]; sets *length to the bytes it takes
-// (1 for a malformed byte) and returns the code point, or -1 when malformed.
-int64_t DecodeUtf8(std::string_view utf8, std::size_t pos, std::size_t* length)
-{
-    const auto lead = static_cast<unsigned char>(utf8[pos]);
-    *length = 1;
-    if (lead < 0x80) {
-        return lead;
-    }
-    std::size_t count;
-    char32_t c;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 2; c = lead & 0x1F; minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 3; c = lead & 0x0F; minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 4; c = lead & 0x07; minimum = 0x10000;
-    } else {
-        return -1;
-    }
-    if (pos + count > utf8.size()) {
-        return -1;
-    }
-    for (std::size_t i = 1; i < count; ++i) {
-        const auto next = static_cast<unsigned char>(utf8[pos + i]);
-        if ((next & 0xC0) != 0x80) {
-            return -1;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return -1;
-    }
-    *length = count;
-    return c;
 }
 
 }  // namespace
@@ -112,7 +62,7 @@ std::string Utf8ToCp1252(std::string_view utf8, std::size_t maxBytes, bool* comp
     std::size_t pos = 0;
     while (pos < utf8.size() && out.size() < maxBytes) {
         std::size_t length = 1;
-        const int64_t c = DecodeUtf8(utf8, pos, &length);
+        const long c = DecodeUtf8At(utf8, pos, &length);
         const int byte = c < 0 ? -1 : CodePointToByte(static_cast<char32_t>(c));
         out += byte < 0 ? '?' : static_cast<char>(byte);
         pos += length;
@@ -128,11 +78,44 @@ std::size_t Utf8PrefixLength(std::string_view utf8, std::size_t maxBytes)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         std::size_t length = 1;
-        DecodeUtf8(utf8, pos, &length);
+        DecodeUtf8At(utf8, pos, &length);
         if (pos + length > maxBytes) {
             break;
         }
         pos += length;
     }
     return pos;
+}
+
+bool Utf8ToExactCp1252(std::string_view utf8, std::string* bytes)
+{
+    bytes->clear();
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        std::size_t length = 1;
+        const long c = DecodeUtf8At(utf8, pos, &length);
+        const int byte = c < 0 ? -1 : CodePointToByte(static_cast<char32_t>(c));
+        if (byte < 0) {
+            return false;
+        }
+        *bytes += static_cast<char>(byte);
+        pos += length;
+    }
+    return true;
+}
+
+std::size_t Utf8ToCp1252Into(std::string_view utf8, char* out, std::size_t capacity, bool* exact)
+{
+    *exact = true;
+    std::size_t written = 0;
+    for (std::size_t pos = 0; pos < utf8.size() && written < capacity;) {
+        std::size_t length = 1;
+        const long c = DecodeUtf8At(utf8, pos, &length);
+        const int byte = c < 0 ? -1 : CodePointToByte(static_cast<char32_t>(c));
+        if (byte < 0) {
+            *exact = false;
+        }
+        out[written++] = byte < 0 ? '?' : static_cast<char>(byte);
+        pos += length;
+    }
+    return written;
 }

@@ -29,3 +29,13 @@ std::string Utf8ToCp1252(std::string_view utf8, std::size_t maxBytes, bool* comp
 // The length of the longest prefix of utf8 that fits in maxBytes without
 // splitting a character (a malformed byte counts as one character).
 std::size_t Utf8PrefixLength(std::string_view utf8, std::size_t maxBytes);
+
+// The Windows-1252 bytes of a text every character of which the code page
+// holds; false (bytes then undefined) when one is outside it or malformed.
+bool Utf8ToExactCp1252(std::string_view utf8, std::string* bytes);
+
+// The same without allocating, into out (at most capacity bytes, the rest
+// of the text left out): "?" for a character outside the code page or a
+// malformed byte; *exact says whether there was none. Returns the bytes
+// written.
+std::size_t Utf8ToCp1252Into(std::string_view utf8, char* out, std::size_t capacity, bool* exact);

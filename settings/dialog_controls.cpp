@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "settings/cp1252.h"
+#include "settings/utf8_text.h"
 
 int ClampToSlider(int value, SliderRange range)
 {
@@ -18,9 +18,9 @@ DialogControlsRecord ControlsFromSettings(const SaverSettingsRecord& settings)
     controls.RotateSpeed = ClampToSlider(settings.RotateSpeed, RotateSpeedRange);
     controls.TravelSpeed = ClampToSlider(settings.TravelSpeed, TravelSpeedRange);
     controls.CycleLength = ClampToSlider(settings.CycleLength, CycleLengthRange);
-    // A stored text of the full 70 bytes may lack its zero: stop at the field's end.
+    // A damaged record may lack its zero: stop at the field's end.
     const size_t length = strnlen(settings.Text, sizeof settings.Text);
-    controls.Text = Cp1252ToUtf8(std::string_view(settings.Text, length));
+    controls.Text = CleanUtf8Text(std::string_view(settings.Text, length), TextCharacterLimit);
     controls.Background = settings.Background != 0;
     controls.TextOn = settings.TextOn != 0;
     controls.RotateX = settings.RotateX != 0;
@@ -36,7 +36,7 @@ void SettingsFromControls(const DialogControlsRecord& controls, SaverSettingsRec
     settings.TravelSpeed = ClampToSlider(controls.TravelSpeed, TravelSpeedRange);
     settings.CycleLength = ClampToSlider(controls.CycleLength, CycleLengthRange);
 
-    const std::string bytes = Utf8ToCp1252(controls.Text, sizeof settings.Text - 1);
+    const std::string bytes = CleanUtf8Text(controls.Text, TextCharacterLimit);
     std::memset(settings.Text, 0, sizeof settings.Text);
     std::memcpy(settings.Text, bytes.data(), bytes.size());
 

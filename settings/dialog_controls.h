@@ -24,9 +24,9 @@ inline constexpr SliderRange RotateSpeedRange = SliderRangeOf("RotateSpeed");
 inline constexpr SliderRange TravelSpeedRange = SliderRangeOf("TravelSpeed");
 inline constexpr SliderRange CycleLengthRange = SliderRangeOf("CycleLength");
 
-// The edit box accepts this many characters; the record keeps one fewer
-// because its field also holds the terminating zero.
-inline constexpr int TextEditLimit = TextFieldBytes;
+// The edit box accepts one character more than the record keeps, as it
+// always has (the stored field also held the terminating zero).
+inline constexpr int TextEditLimit = TextCharacterLimit + 1;
 
 struct DialogControlsRecord {
     int Number;
@@ -46,12 +46,11 @@ struct DialogControlsRecord {
 int ClampToSlider(int value, SliderRange range);
 
 // The controls as the dialog opens on the given settings: slider values
-// brought into range, any nonzero flag checked, the Windows-1252 text
-// (read up to its zero or the end of the field) as UTF-8.
+// brought into range, any nonzero flag checked, the text (read up to its
+// zero or the end of the field, a malformed byte as "?").
 DialogControlsRecord ControlsFromSettings(const SaverSettingsRecord& settings);
 
 // Reads the controls back into the record, in the dialog's order: the four
-// sliders, the text, then the five flags as 0 or 1. The text is stored as
-// Windows-1252, "?" for a character it cannot hold, cut to at most 69 whole
-// characters and zero-filled to the end of the field.
+// sliders, the text, then the five flags as 0 or 1. The text is cut to at
+// most TextCharacterLimit characters and zero-filled to the end of the field.
 void SettingsFromControls(const DialogControlsRecord& controls, SaverSettingsRecord& settings);

@@ -124,6 +124,26 @@ bool QuerySettingsValue(SettingsKey* key, const char* name, void* data, uint32_t
     return true;
 }
 
+bool QuerySettingsValueType(SettingsKey* key, const char* name, SettingsValueType* type)
+{
+    const StoredSettingsValue* value = key != nullptr ? FindValue(key, name) : nullptr;
+    if (value == nullptr) {
+        return false;
+    }
+    *type = value->type;
+    return true;
+}
+
+bool QuerySettingsText(SettingsKey* key, const char* name, std::string* utf8)
+{
+    const StoredSettingsValue* value = key != nullptr ? FindValue(key, name) : nullptr;
+    if (value == nullptr || value->type != SettingsValueType::String) {
+        return false;
+    }
+    *utf8 = value->data;
+    return true;
+}
+
 SettingsKey* CreateSettingsKeyForWrite(std::string* problem)
 {
     std::string scratch;
@@ -165,6 +185,22 @@ bool SetSettingsValue(SettingsKey* key, const char* name, SettingsValueType type
     }
     value->type = type;
     value->data.assign(static_cast<const char*>(data), size);
+    return true;
+}
+
+bool SetSettingsText(SettingsKey* key, const char* name, std::string_view utf8, uint32_t units)
+{
+    if (key == nullptr || key->path.empty() || utf8.size() > MaxStoredValueBytes) {
+        return false;
+    }
+    StoredSettingsValue* value = FindValue(key, name);
+    if (value == nullptr) {
+        key->values.push_back({name, SettingsValueType::String, {}});
+        value = &key->values.back();
+    }
+    value->type = SettingsValueType::String;
+    value->data.assign(utf8);
+    value->units = units;
     return true;
 }
 

@@ -138,29 +138,6 @@ bool DecodeDword(const char* data, int64_t size, std::string* bytes)
     return false;
 }
 
-// A string: the text, then (room permitting) its zero, then the tail.
-bool DecodeString(const char* data, const char* tailHex, int64_t size, std::string* bytes)
-{
-    bool complete = false;
-    *bytes = Utf8ToCp1252(data, static_cast<std::size_t>(size), &complete);
-    if (!complete) {
-        return false;
-    }
-    std::string tail;
-    if (tailHex != nullptr && !ParseHex(tailHex, &tail)) {
-        return false;
-    }
-    if (bytes->size() < static_cast<std::size_t>(size)) {
-        *bytes += '\0';
-    }
-    if (bytes->size() + tail.size() > static_cast<std::size_t>(size)) {
-        return false;
-    }
-    *bytes += tail;
-    bytes->resize(static_cast<std::size_t>(size), '\0');
-    return true;
-}
-
 // One group: its Type and Length, then its data as Hex, or as Data (and a
 // string's Tail) read by the type.
 bool DecodeValue(GKeyFile* file, const char* group, StoredSettingsValue* value)
@@ -184,9 +161,24 @@ bool DecodeValue(GKeyFile* file, const char* group, StoredSettingsValue* value)
     value->name = group;
 
     if (const GText hex = GetString(file, group, "Hex")) {
-        return ParseHex(hex.get(), &value->data) && value->data.size() == static_cast<std::size_t>(size);
+        if (!ParseHex(hex.get(), &value->data) || value->data.size() != static_cast<std::size_t>(size)) {
+            return false;
+        }
+        if (value->type == SettingsValueType::String) {
+            // Windows-1252 bytes, up to their zero.
+            value->data = Cp1252ToUtf8(std::string_view(value->data).substr(0, value->data.find('\0')));
+            value->units = static_cast<uint32_t>(size);
+        }
+        return true;
     }
     const GText data = GetString(file, group, "Data");
+    if (value->type == SettingsValueType::String) {
+        // GLib hands over only well-formed UTF-8; how long the text may be
+        // is the store's rule.
+        value->data = data != nullptr ? data.get() : "";
+        value->units = static_cast<uint32_t>(size);
+        return data != nullptr || size == 0;
+    }
     if (size == 0) {
         value->data.clear();
         return data == nullptr || data.get()[0] == '\0';
@@ -194,11 +186,7 @@ bool DecodeValue(GKeyFile* file, const char* group, StoredSettingsValue* value)
     if (data == nullptr) {
         return false;
     }
-    if (value->type == SettingsValueType::Dword) {
-        return DecodeDword(data.get(), size, &value->data);
-    }
-    const GText tail = GetString(file, group, "Tail");
-    return DecodeString(data.get(), tail.get(), size, &value->data);
+    return DecodeDword(data.get(), size, &value->data);
 }
 
 // Text that shows as itself in the file: printable and assigned in the code page.
@@ -213,11 +201,33 @@ bool IsReadableText(std::string_view bytes)
     return true;
 }
 
+// A string: its Length in characters, then its text as Data; a text in
+// Windows-1252 that has control characters as Hex, its bytes zero-filled to
+// Length, which is what was always written for it.
+void EncodeString(GKeyFile* file, const char* group, const StoredSettingsValue& value)
+{
+    g_key_file_set_string(file, group, "Length", std::to_string(value.units).c_str());
+    if (value.units == 0 && value.data.empty()) {
+        return;
+    }
+    std::string bytes;
+    if (Utf8ToExactCp1252(value.data, &bytes) && !IsReadableText(bytes) && bytes.size() < value.units) {
+        bytes.resize(value.units, '\0');
+        g_key_file_set_string(file, group, "Hex", ToHex(bytes).c_str());
+        return;
+    }
+    g_key_file_set_string(file, group, "Data", value.data.c_str());
+}
+
 void EncodeValue(GKeyFile* file, const StoredSettingsValue& value)
 {
     const char* group = value.name.c_str();
     const std::string_view data = value.data;
     g_key_file_set_string(file, group, "Type", value.type == SettingsValueType::Dword ? DwordName : StringName);
+    if (value.type == SettingsValueType::String) {
+        EncodeString(file, group, value);
+        return;
+    }
     g_key_file_set_string(file, group, "Length", std::to_string(data.size()).c_str());
     if (data.empty()) {
         return;
@@ -234,23 +244,6 @@ void EncodeValue(GKeyFile* file, const StoredSettingsValue& value)
     if (value.type == SettingsValueType::Dword && data.size() == 1) {
         g_key_file_set_string(file, group, "Data", std::to_string(static_cast<unsigned char>(data[0])).c_str());
         return;
-    }
-    if (value.type == SettingsValueType::String) {
-        const std::size_t zero = data.find('\0');
-        const std::string_view text = data.substr(0, zero);
-        if (IsReadableText(text)) {
-            g_key_file_set_string(file, group, "Data", Cp1252ToUtf8(text).c_str());
-            if (zero != std::string_view::npos) {
-                std::string_view tail = data.substr(zero + 1);
-                while (!tail.empty() && tail.back() == '\0') {
-                    tail.remove_suffix(1);
-                }
-                if (!tail.empty()) {
-                    g_key_file_set_string(file, group, "Tail", ToHex(tail).c_str());
-                }
-            }
-            return;
-        }
     }
     g_key_file_set_string(file, group, "Hex", ToHex(data).c_str());
 }

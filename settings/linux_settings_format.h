@@ -8,16 +8,19 @@
 //   Data=2000           Data=Starry Starry Night
 //
 // A DWORD of 4 bytes is written as a signed decimal, one of 1 byte as 0 to
-// 255. A string's Data is the text before its first zero byte, in UTF-8;
-// the bytes after that zero, up to Length, follow as Tail (hex, trailing
-// zero bytes left out). Anything else that could not be shown readably
-// (other lengths, control characters in the text) is written as Hex, the
-// whole data in hex. Reading gives back every byte exactly.
+// 255; a DWORD of another length as Hex, its bytes in hex. A string's
+// Length counts characters (the text, its zero and the zeros after it) and
+// its Data is the text in UTF-8. A text all in Windows-1252 but with control
+// characters is written as Hex, its Windows-1252 bytes zero-filled to
+// Length, as it always was. Reading takes a string's text from Data, or
+// from Hex as Windows-1252 up to its first zero; a Tail (the bytes after
+// the zero, written by older versions) has no meaning and is passed over.
 //
 // The parser and the formatter are pure functions over strings (the fuzzer's
 // target); the file's place and its reading and replacement live in
 // linux_settings_file.cpp.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +36,10 @@ inline constexpr std::size_t MaxSettingsFileBytes = 256 * 1024;
 struct StoredSettingsValue {
     std::string name;
     SettingsValueType type;
-    std::string data;  // the raw bytes; its size is the stored data length
+    // A DWORD's raw bytes (their count is the stored length); a string's
+    // text in UTF-8, its stored length in units.
+    std::string data;
+    uint32_t units = 0;
 };
 
 using StoredSettingsValues = std::vector<StoredSettingsValue>;

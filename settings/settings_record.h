@@ -3,14 +3,16 @@
 // settings table can point into it.
 #include <cstdint>
 
-inline constexpr int TextFieldBytes = 70;
+// Room for the longest text in UTF-8, four bytes a character, and its zero.
+// The limit in characters is the settings table's; it checks that it fits.
+inline constexpr int TextFieldBytes = 280;
 
 // Field names match the stored value names exactly.
 struct SaverSettingsRecord {
     int32_t Number;        // star budget per galaxy
     uint8_t Background;    // flags: nonzero means on
     uint8_t TextOn;
-    char Text[TextFieldBytes];  // Windows-1252 bytes, zero-terminated within the field
+    char Text[TextFieldBytes];  // UTF-8, zero-terminated within the field
     uint8_t RotateX;
     uint8_t RotateY;
     uint8_t RotateZ;

@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include "settings/printable_line.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_table.h"
+#include "settings/utf8_text.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ uint32_t StoredLength(const SettingRow& row)
     switch (row.Kind) {
     case SettingKind::Number: return sizeof(int32_t);
     case SettingKind::Flag: return 1;
-    case SettingKind::Text: return TextFieldBytes;
+    case SettingKind::Text: return TextStoredUnits;
     }
     return 0;
 }
@@ -57,6 +60,69 @@ void ReadFlag(SettingsKey* key, const SettingRow& row)
         value = (value << 8) | bytes[i];
     }
     *FieldBytes(row) = value <= 0xFF ? static_cast<unsigned char>(value) : 1;
+}
+
+// A number or flag that tools stored as a string ("reg add /t REG_SZ /d 0")
+// means its decimal value, blanks around it allowed; anything else is no
+// number and leaves the field as it was.
+bool ReadDecimal(SettingsKey* key, const SettingRow& row, int64_t* value)
+{
+    std::string text;
+    if (!QuerySettingsText(key, row.Name, &text)) {
+        return false;
+    }
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) {
+        return false;
+    }
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin == '+') {
+        ++begin;
+    }
+    const auto [ptr, ec] = std::from_chars(begin, end, *value);
+    return ec == std::errc() && ptr == end;
+}
+
+void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row)
+{
+    SettingsValueType type = SettingsValueType::Dword;
+    if (!QuerySettingsValueType(key, row.Name, &type)) {
+        return;
+    }
+    if (type == SettingsValueType::String) {
+        int64_t value = 0;
+        if (!ReadDecimal(key, row, &value)) {
+            return;
+        }
+        if (row.Kind == SettingKind::Flag) {
+            // The same rule as a wide DWORD: what fits the byte stays, any
+            // other nonzero value means on.
+            SaverSettings.*row.FlagField = value >= 0 && value <= 0xFF ? static_cast<uint8_t>(value) : 1;
+        } else if (value >= INT32_MIN && value <= INT32_MAX) {
+            SaverSettings.*row.NumberField = static_cast<int32_t>(value);
+        }
+        return;
+    }
+    if (row.Kind == SettingKind::Flag) {
+        ReadFlag(key, row);
+    } else {
+        QuerySettingsValue(key, row.Name, FieldBytes(row), StoredLength(row));
+    }
+}
+
+// The text is a string: cut at the limit, never dropped for its length; a
+// value of another kind is no text and the field keeps what it had.
+void ReadText(SettingsKey* key, const SettingRow& row)
+{
+    std::string stored;
+    if (!QuerySettingsText(key, row.Name, &stored)) {
+        return;
+    }
+    const std::string text = CleanUtf8Text(stored, TextCharacterLimit);
+    std::memset(SaverSettings.Text, 0, TextFieldBytes);
+    std::memcpy(SaverSettings.Text, text.data(), std::min<std::size_t>(text.size(), TextFieldBytes - 1));
 }
 
 void SetDefaults()
@@ -99,10 +165,10 @@ bool LoadSettings(std::string* problem)
     // stored type is not looked at, and no range is checked: the values are
     // kept exactly as stored so that a later save writes them back unchanged.
     for (const SettingRow& row : SettingRows) {
-        if (row.Kind == SettingKind::Flag) {
-            ReadFlag(key, row);
+        if (row.Kind == SettingKind::Text) {
+            ReadText(key, row);
         } else {
-            QuerySettingsValue(key, row.Name, FieldBytes(row), StoredLength(row));
+            ReadNumberOrFlag(key, row);
         }
     }
     CloseSettingsKey(key);
@@ -130,7 +196,15 @@ bool SaveSettings(std::string* problem)
     // A failed write does not stop the later ones; the backend commits all
     // of them at once on close, or none.
     for (const SettingRow& row : SettingRows) {
-        SetSettingsValue(key, row.Name, StoredType(row), FieldBytes(row), StoredLength(row));
+        if (row.Kind == SettingKind::Text) {
+            // Exactly the text and its zero (zero-filled to the length it is
+            // stored with): nothing of an older, longer text stays behind.
+            const std::string text = CleanUtf8Text(
+                std::string_view(SaverSettings.Text, strnlen(SaverSettings.Text, TextFieldBytes)), TextCharacterLimit);
+            SetSettingsText(key, row.Name, text, TextStoredUnits);
+        } else {
+            SetSettingsValue(key, row.Name, StoredType(row), FieldBytes(row), StoredLength(row));
+        }
     }
     return CloseSettingsKey(key, problem);
 }

@@ -16,7 +16,7 @@
 enum class SettingKind {
     Number,  // a DWORD of 4 bytes; a slider; "--OPTION N"
     Flag,    // a DWORD of 1 byte; a check box; "--OPTION" and "--no-OPTION"
-    Text,    // the Windows-1252 text field; an edit box; "--OPTION TEXT"
+    Text,    // the UTF-8 text field; an edit box; "--OPTION TEXT"
 };
 
 // Settings given on the command line; each replaces the stored value for
@@ -25,7 +25,7 @@ struct SettingsOverrides {
     std::optional<int32_t> Number;
     std::optional<uint8_t> Background;
     std::optional<uint8_t> TextOn;
-    std::optional<std::string> Text;  // Windows-1252 bytes, at most TextFieldBytes - 1
+    std::optional<std::string> Text;  // UTF-8, at most TextCharacterLimit characters
     std::optional<uint8_t> RotateX;
     std::optional<uint8_t> RotateY;
     std::optional<uint8_t> RotateZ;
@@ -40,7 +40,7 @@ struct SettingRow {
     const char* Option;  // the command-line option without its dashes
     // Number: the range the sliders show and the command line accepts (a
     // stored value outside it is kept as it is), and the slider's tick
-    // step (0: no tick marks).
+    // step (0: no tick marks). Text: Maximum is the most characters it holds.
     int Minimum;
     int Maximum;
     int TickStep;
@@ -73,9 +73,11 @@ constexpr SettingRow Flag(const char* name, const char* option, bool defaultOn, 
             nullptr, field, nullptr, override};
 }
 
-constexpr SettingRow Text(const char* name, const char* option, const char* defaultText, const char* help)
+constexpr SettingRow Text(const char* name, const char* option, int maxCharacters, const char* defaultText,
+                          const char* help)
 {
-    return {name, SettingKind::Text, option, 0, 0, 0, 0, defaultText, help, nullptr, nullptr, nullptr, nullptr};
+    return {name, SettingKind::Text, option, 0, maxCharacters, 0, 0, defaultText, help,
+            nullptr, nullptr, nullptr, nullptr};
 }
 
 }  // namespace setting_rows
@@ -89,7 +91,8 @@ inline constexpr SettingRow SettingRows[] = {
                          &SaverSettingsRecord::Background, &SettingsOverrides::Background),
     setting_rows::Flag  ("TextOn",      "text",         false, "show the flying text",
                          &SaverSettingsRecord::TextOn, &SettingsOverrides::TextOn),
-    setting_rows::Text  ("Text",        "message",      "Starry Starry Night", "the flying text"),
+    setting_rows::Text  ("Text",        "message",            69,                "Starry Starry Night",
+                         "the flying text"),
     setting_rows::Flag  ("RotateX",     "rotate-x",     true,  nullptr,
                          &SaverSettingsRecord::RotateX, &SettingsOverrides::RotateX),
     setting_rows::Flag  ("RotateY",     "rotate-y",     true,  nullptr,
@@ -116,6 +119,14 @@ constexpr const SettingRow& SettingNamed(std::string_view name)
     }
     throw "no setting of that name";
 }
+
+// The most characters the text holds; every place that takes a text (the
+// dialogs' boxes, the command line, the store) cuts it there.
+inline constexpr int TextCharacterLimit = SettingNamed("Text").Maximum;
+static_assert(TextCharacterLimit * 4 < TextFieldBytes, "the record must hold the longest text in UTF-8");
+// The text's stored length, in characters: the text, its zero and zeros up
+// to this (a stored Windows-1252 text has always been 70 bytes long).
+inline constexpr int TextStoredUnits = TextCharacterLimit + 1;
 
 // The record with every setting at its default, the text zero-filled to the
 // end of its field.

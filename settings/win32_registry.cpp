@@ -1,7 +1,10 @@
 // The settings store's backend on Windows: HKEY_CURRENT_USER\Software\Orinthal.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "settings/settings_backend.h"
 
@@ -11,9 +14,42 @@ constexpr char SettingsKeyPath[] = "Software\\Orinthal";
 // Enough for any value the store reads (the 70-byte text is the longest).
 constexpr DWORD LargestValue = 256;
 
+// The longest string value read whole; the text is cut far shorter anyway,
+// and a larger value is read only up to this.
+constexpr DWORD LargestStringBytes = 64 * 1024;
+
 HKEY AsRegistryKey(SettingsKey* key)
 {
     return reinterpret_cast<HKEY>(key);
+}
+
+std::wstring WideName(const char* name)
+{
+    // The value names are ASCII.
+    return std::wstring(name, name + std::strlen(name));
+}
+
+std::string Utf8FromWide(const wchar_t* text, int length)
+{
+    if (length <= 0)
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring WideFromUtf8(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring out(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), size);
+    return out;
 }
 
 }  // namespace
@@ -40,6 +76,49 @@ bool QuerySettingsValue(SettingsKey* key, const char* name, void* data, uint32_t
     return true;
 }
 
+bool QuerySettingsValueType(SettingsKey* key, const char* name, SettingsValueType* type)
+{
+    DWORD stored = REG_NONE;
+    if (key == nullptr ||
+        RegQueryValueExW(AsRegistryKey(key), WideName(name).c_str(), nullptr, &stored, nullptr, nullptr) != ERROR_SUCCESS)
+        return false;
+    // A string that wants expanding is still a string; every other kind
+    // reads as the bytes it holds.
+    *type = stored == REG_SZ || stored == REG_EXPAND_SZ ? SettingsValueType::String : SettingsValueType::Dword;
+    return true;
+}
+
+bool QuerySettingsText(SettingsKey* key, const char* name, std::string* utf8)
+{
+    if (key == nullptr)
+        return false;
+    const std::wstring wide = WideName(name);
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(AsRegistryKey(key), wide.c_str(), nullptr, &type, nullptr, &size);
+    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    // Through the wide API the text is the user's own, whatever the system's
+    // code page; a value too large is read as far as the cap.
+    size = size < LargestStringBytes ? size : LargestStringBytes;
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD length = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
+    result = RegQueryValueExW(AsRegistryKey(key), wide.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(buffer.data()), &length);
+    if (result == ERROR_MORE_DATA) {
+        // Grown since it was measured, or past the cap: what is there is kept.
+        length = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
+    } else if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        return false;
+    }
+    const size_t units = std::min<size_t>(length / sizeof(wchar_t), buffer.size() - 1);
+    size_t end = 0;
+    while (end < units && buffer[end] != L'\0')
+        ++end;
+    *utf8 = Utf8FromWide(buffer.data(), static_cast<int>(end));
+    return true;
+}
+
 SettingsKey* CreateSettingsKeyForWrite(std::string* problem)
 {
     HKEY key = nullptr;
@@ -61,6 +140,19 @@ bool SetSettingsValue(SettingsKey* key, const char* name, SettingsValueType type
         return false;
     return RegSetValueExA(AsRegistryKey(key), name, 0, static_cast<DWORD>(type),
                           static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+bool SetSettingsText(SettingsKey* key, const char* name, std::string_view utf8, uint32_t units)
+{
+    if (key == nullptr)
+        return false;
+    // The text and its zero, zero-filled to units: a text in the system's
+    // code page comes out exactly as the narrow call always wrote it.
+    std::wstring text = WideFromUtf8(utf8);
+    text.resize(std::max<size_t>(text.size() + 1, units), L'\0');
+    return RegSetValueExW(AsRegistryKey(key), WideName(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.data()),
+                          static_cast<DWORD>(text.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool CloseSettingsKey(SettingsKey* key, std::string*)

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "settings/cp1252.h"
 #include "settings/printable_line.h"
+#include "settings/utf8_text.h"
 #include "settings/settings_table.h"
 #include "shell/wrapped_text.h"
 
@@ -75,7 +75,7 @@ std::string SettingsUsage()
             break;
         case SettingKind::Text:
             spelling += " TEXT";
-            description += " (cut after " + std::to_string(TextFieldBytes - 1) + " characters)";
+            description += " (cut after " + std::to_string(TextCharacterLimit) + " characters)";
             break;
         }
         spelling.resize(std::max(spelling.size(), UsageDescriptionColumn), ' ');
@@ -235,7 +235,7 @@ private:
                         // last whole character that fits: a hack started with a long
                         // message from a settings panel should still run. The
                         // panel's line wraps inside the quotes come as blanks.
-                        o.Text = Utf8ToCp1252(CollapseWrappedWhitespace(value), TextFieldBytes - 1);
+                        o.Text = CleanUtf8Text(CollapseWrappedWhitespace(value), TextCharacterLimit);
                     }
                     return true;
                 }
@@ -405,8 +405,8 @@ void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettingsRec
         case SettingKind::Text:
             if (overrides.Text) {
                 std::memset(settings->Text, 0, TextFieldBytes);
-                std::memcpy(settings->Text, overrides.Text->data(),
-                            std::min<std::size_t>(overrides.Text->size(), TextFieldBytes - 1));
+                const std::string text = CleanUtf8Text(*overrides.Text, TextCharacterLimit);
+                std::memcpy(settings->Text, text.data(), std::min<std::size_t>(text.size(), TextFieldBytes - 1));
             }
             break;
         }

@@ -7,10 +7,12 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <string>
 
 #include "resources/win32_resource_ids.h"
 #include "settings/dialog_controls.h"  // the sliders' ranges and the text's limit
 #include "settings/settings_store.h"
+#include "settings/utf8_text.h"
 #include "shell/win32_credits_box.h"
 #include "shell/win32_saver_library.h"
 
@@ -58,11 +60,13 @@ void ShowSettings(HWND dialog)
     SetupTrackbar(dialog, IDC_CYCLE_LENGTH, CycleLengthRange, s.CycleLength);
 
     SendItem(dialog, IDC_TEXT, EM_LIMITTEXT, TextEditLimit, 0);
-    // The stored text is terminated within its field by the store; a copy with
-    // a zero of its own keeps the edit box safe whatever the record holds.
-    char text[TextFieldBytes + 1] = {};
-    std::memcpy(text, s.Text, TextFieldBytes);
-    SendItem(dialog, IDC_TEXT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    // The box is a Unicode one (the dialog is made with the wide call): the
+    // text goes in as UTF-16, whatever the system's code page.
+    const std::string text = CleanUtf8Text(std::string_view(s.Text, strnlen(s.Text, TextFieldBytes)), TextCharacterLimit);
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
+    SetDlgItemTextW(dialog, IDC_TEXT, wide.c_str());
 
     SetCheck(dialog, IDC_BACKGROUND, s.Background);
     SetCheck(dialog, IDC_TEXT_ON, s.TextOn);
@@ -78,8 +82,15 @@ void ReadBackAndSave(HWND dialog)
     s.RotateSpeed = TrackbarPosition(dialog, IDC_ROTATE_SPEED);
     s.TravelSpeed = TrackbarPosition(dialog, IDC_TRAVEL_SPEED);
     s.CycleLength = TrackbarPosition(dialog, IDC_CYCLE_LENGTH);
-    // A buffer of the field's size: at most 69 characters and the zero.
-    SendItem(dialog, IDC_TEXT, WM_GETTEXT, TextFieldBytes, reinterpret_cast<LPARAM>(s.Text));
+    // A buffer of the box's limit: at most 69 characters and the zero.
+    wchar_t typed[TextEditLimit] = {};
+    const int units = GetDlgItemTextW(dialog, IDC_TEXT, typed, TextEditLimit);
+    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, typed, units, nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, typed, units, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    const std::string text = CleanUtf8Text(utf8, TextCharacterLimit);
+    std::memset(s.Text, 0, TextFieldBytes);
+    std::memcpy(s.Text, text.data(), text.size());
     s.Background = CheckedFlag(dialog, IDC_BACKGROUND);
     s.TextOn = CheckedFlag(dialog, IDC_TEXT_ON);
     s.RotateX = CheckedFlag(dialog, IDC_ROTATE_X);

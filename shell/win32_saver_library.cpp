@@ -269,7 +269,7 @@ int RunConfiguration(HINSTANCE instance, HWND owner)
 {
     if (!RegisterDialogClasses(instance))
         return 0;
-    return static_cast<int>(DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONFIGURE), owner,
+    return static_cast<int>(DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CONFIGURE), owner,
                                             ScreenSaverConfigureDialog, 0));
 }
 

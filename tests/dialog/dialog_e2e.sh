@@ -159,11 +159,11 @@ ok-non-latin-text)
     # key for it and undoing that right after; a slow run can read the key
     # after the undo. Plain letters after the last such character, typed
     # slowly, give the dialog time to take it first.
-    to_control 5 && keys ctrl+a && xdotool type --delay 100 "Café €5 ★ ok"
+    to_control 5 && keys ctrl+a && xdotool type --delay 100 "Café €5 ★ Мир ok"
     keys Return  # Enter in the text acts as OK
     closed
-    # é and € are in the code page and come back; ★ is not and is kept as "?".
-    expect_value Text REG_SZ 70 "Café €5 ? ok"
+    # The text is kept as typed, whatever its script.
+    expect_value Text REG_SZ 70 "Café €5 ★ Мир ok"
     ;;
 ok-click-creates-defaults)
     open_dialog

@@ -320,7 +320,7 @@ TEST(XscreensaverConfig, EveryChangedControlBecomesTheMatchingOverride)
     EXPECT_EQ(o.RotateX, 0);
     EXPECT_EQ(o.RotateY, 0);
     EXPECT_EQ(o.RotateZ, 0);
-    EXPECT_EQ(o.Text, std::string("Caf\xE9 at night"));
+    EXPECT_EQ(o.Text, std::string("Caf\xC3\xA9 at night"));
     EXPECT_EQ(parsed.options.delayUs, 100000);
     EXPECT_TRUE(parsed.options.showFps);
 }

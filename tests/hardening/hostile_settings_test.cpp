@@ -4,12 +4,16 @@
 // GL error, and no allocation beyond what the guarded star budget allows.
 #include <climits>
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "settings/settings_table.h"
+#include "settings/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -170,16 +174,20 @@ TEST_P(HostileFieldTest, HostileValuesRunFiftySaneFrames)
             SaveSettings();
             SaverSettings = DefaultSettings();
             LoadSettings();
-            // The store hands the values on exactly; only a text without its
-            // terminator is cut to end within the field.
+            // The store hands the numbers on exactly; the text comes back
+            // well formed, each malformed byte a "?", cut at the limit.
             EXPECT_EQ(SaverSettings.Number, wanted.Number);
             EXPECT_EQ(SaverSettings.CycleLength, wanted.CycleLength);
             EXPECT_EQ(SaverSettings.RotateSpeed, wanted.RotateSpeed);
             EXPECT_EQ(SaverSettings.TravelSpeed, wanted.TravelSpeed);
             EXPECT_EQ(SaverSettings.Background, wanted.Background);
             EXPECT_EQ(SaverSettings.RotateZ, wanted.RotateZ);
-            EXPECT_EQ(0, std::memcmp(SaverSettings.Text, wanted.Text, TextFieldBytes - 1));
-            EXPECT_NE(std::memchr(SaverSettings.Text, 0, TextFieldBytes), nullptr);
+            ASSERT_NE(std::memchr(SaverSettings.Text, 0, TextFieldBytes), nullptr);
+            const std::string text = SaverSettings.Text;
+            EXPECT_EQ(CleanUtf8Text(text, TextFieldBytes), text);
+            EXPECT_LE(DecodeUtf8Text(text).size(), static_cast<std::size_t>(TextCharacterLimit));
+            const std::string sent(wanted.Text, strnlen(wanted.Text, TextFieldBytes));
+            EXPECT_EQ(text.size(), std::min<std::size_t>(sent.size(), TextCharacterLimit)) << "one byte a character here";
         } else {
             SaverSettings = wanted;
         }

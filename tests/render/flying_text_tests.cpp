@@ -53,7 +53,7 @@ TEST_F(FlyingText, AbsentTextDrawsNothingAndKeepsTheColour)
 
 // The text is moved left by half its width, and every glyph's list moves the
 // origin on by its advance: afterwards the origin sits half a width right.
-// Code 255 has neither a glyph nor an advance.
+// Code 255 (y with diaeresis) has neither a glyph nor an advance.
 TEST_F(FlyingText, TextIsCentredOnItsAdvances)
 {
     BuildOutlineFont(Surface());
@@ -62,9 +62,11 @@ TEST_F(FlyingText, TextIsCentredOnItsAdvances)
     const struct { const char* text; float width; } cases[] = {
         { "A", advance('A') },
         { "AB", advance('A') + advance('B') },
-        { "A\xff", advance('A') },
+        { "A\xc3\xbf", advance('A') },
         { "%d%%", advance('%') * 3 + advance('d') },
-        { "\x80\xe9 ", advance(0x80) + advance(0xe9) + advance(' ') },
+        { "\xe2\x82\xac\xc3\xa9 ", advance(0x80) + advance(0xe9) + advance(' ') },
+        // no line built for it: "?" for what the code page lacks, as a malformed byte
+        { "\xd0\x96\xff", advance('?') * 2 },
         { "", 0 },
     };
     for (const auto& c : cases) {

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "render/glyph_extrusion.h"
 #include "render/linux_font_face.h"
 #include "render/linux_outline_font.h"
+#include "render/linux_shaped_text.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -292,3 +295,70 @@ TEST(GlyphExtrusion, FillsAroundHolesInEitherWinding)
 }
 
 }  // namespace
+
+// Shaping: HarfBuzz's glyphs for short words, against the contextual forms
+// the font itself files under Unicode's presentation forms.
+namespace {
+
+constexpr const char* DejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::vector<unsigned int> NominalGlyphs(std::initializer_list<unsigned int> characters)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::vector<unsigned int> ids;
+    if (FT_Init_FreeType(&library) == 0 && FT_New_Face(library, DejaVuBold, 0, &face) == 0) {
+        for (unsigned int c : characters) ids.push_back(FT_Get_Char_Index(face, c));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ids;
+}
+
+std::vector<unsigned int> ShapedGlyphIds(const char* utf8)
+{
+    ShapedLine line;
+    EXPECT_TRUE(ShapeLine(DejaVuBold, 0, utf8, line));
+    std::vector<unsigned int> ids;
+    for (const ShapedGlyph& glyph : line.Glyphs) ids.push_back(glyph.GlyphId);
+    return ids;
+}
+
+}  // namespace
+
+TEST(ShapedLine, JoinsArabicAndRunsRightToLeft)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<unsigned int> visual;  // left to right
+    } cases[] = {
+        // beh yeh teh: final teh, medial yeh, initial beh from the left
+        {"Arabic, joined", "\xD8\xA8\xD9\x8A\xD8\xAA", NominalGlyphs({0xFE96, 0xFEF4, 0xFE91})},
+        // shin lamed vav samekh: the last letter leftmost
+        {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", NominalGlyphs({0x05DD, 0x05D5, 0x05DC, 0x05E9})},
+        {"Cyrillic", "\xD0\x9C\xD0\xB8\xD1\x80", NominalGlyphs({0x041C, 0x0438, 0x0440})},
+        // a left-to-right word after a right-to-left one in a right-to-left line
+        {"mixed", "\xD7\xA9\xD7\x9C Ab", NominalGlyphs({'A', 'b', ' ', 0x05DC, 0x05E9})},
+        // digits keep their order inside right-to-left text
+        {"digits", "\xD7\xA9 12", NominalGlyphs({'1', '2', ' ', 0x05E9})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.visual.size(), std::vector<unsigned int>(c.visual).size());
+        for (unsigned int id : c.visual) ASSERT_NE(id, 0u) << "the font lacks a reference form";
+        EXPECT_EQ(ShapedGlyphIds(c.text), c.visual);
+    }
+}
+
+TEST(ShapedLine, CharactersTheFaceLacksComeFromFallbacks)
+{
+    ShapedLine line;
+    ASSERT_TRUE(ShapeLine(DejaVuBold, 0, "a\xE3\x81\x93", line));  // a, hiragana ko
+    ASSERT_EQ(line.Glyphs.size(), 2u);
+    EXPECT_NE(line.Glyphs[1].FaceFile, line.Glyphs[0].FaceFile);
+    EXPECT_NE(line.Glyphs[1].GlyphId, 0u);
+    EXPECT_FALSE(line.Glyphs[1].Glyph.Mesh.Triangles.empty());
+    EXPECT_GT(line.Glyphs[1].X, 0);
+    EXPECT_GT(line.Width, line.Glyphs[1].X);
+}

@@ -146,7 +146,7 @@ TEST(DialogControls, EachFlagReadsBackFromItsOwnCheckBox)
     }
 }
 
-TEST(DialogControls, StoredTextShowsAsUtf8)
+TEST(DialogControls, StoredTextShowsAsItIs)
 {
     struct {
         const char* name;
@@ -154,8 +154,9 @@ TEST(DialogControls, StoredTextShowsAsUtf8)
         std::string shown;
     } cases[] = {
         {"ASCII", "Hello", "Hello"},
-        {"Latin-1 letters", "Caf\xE9 \xDC", "Caf\xC3\xA9 \xC3\x9C"},
-        {"code page's own 0x80 to 0x9F", "\x80\x99\x9C", "\xE2\x82\xAC\xE2\x84\xA2\xC5\x93"},
+        {"accented letters and the euro sign", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"malformed bytes of a damaged record", "a\xE9z\xC3", "a?z?"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {
@@ -164,14 +165,14 @@ TEST(DialogControls, StoredTextShowsAsUtf8)
     }
 }
 
-TEST(DialogControls, StoredTextWithoutZeroEndsAtTheField)
+TEST(DialogControls, StoredTextWithoutZeroEndsAtTheLimit)
 {
     SaverSettingsRecord settings = DefaultSettings();
     std::memset(settings.Text, 'A', sizeof settings.Text);
-    EXPECT_EQ(ControlsFromSettings(settings).Text, std::string(70, 'A'));
+    EXPECT_EQ(ControlsFromSettings(settings).Text, std::string(69, 'A'));
 }
 
-TEST(DialogControls, TextSavesAsCodePageBytes)
+TEST(DialogControls, TextSavesAsTyped)
 {
     struct {
         const char* name;
@@ -179,9 +180,10 @@ TEST(DialogControls, TextSavesAsCodePageBytes)
         std::string stored;
     } cases[] = {
         {"ASCII", "Starry", "Starry"},
-        {"accented letters", "Caf\xC3\xA9", "Caf\xE9"},
-        {"euro sign and trade mark", "\xE2\x82\xAC\xE2\x84\xA2", "\x80\x99"},
-        {"outside the code page", "a\xE2\x98\x85" "b\xF0\x9F\x8C\x8C" "c", "a?b?c"},
+        {"accented letters", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+        {"Japanese and a star", "\xE3\x81\x93\xE2\x98\x85", "\xE3\x81\x93\xE2\x98\x85"},
+        {"outside the basic plane", "b\xF0\x9F\x8C\x8C" "c", "b\xF0\x9F\x8C\x8C" "c"},
+        {"malformed", "a\xFF" "b", "a?b"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {
@@ -189,6 +191,7 @@ TEST(DialogControls, TextSavesAsCodePageBytes)
         DialogControlsRecord controls = DefaultControls();
         controls.Text = c.typed;
         SaverSettingsRecord settings = DefaultSettings();
+        std::memset(settings.Text, 'x', sizeof settings.Text);
         SettingsFromControls(controls, settings);
         EXPECT_EQ(StoredText(settings), c.stored);
         for (size_t i = c.stored.size(); i < sizeof settings.Text; ++i) ASSERT_EQ(settings.Text[i], 0) << "byte " << i;
@@ -197,38 +200,28 @@ TEST(DialogControls, TextSavesAsCodePageBytes)
 
 TEST(DialogControls, SeventyCharactersSaveTheFirstSixtyNine)
 {
-    struct {
-        const char* name;
-        std::string character;  // UTF-8 of one character
-        std::string stored;     // its Windows-1252 byte
-    } cases[] = {
-        {"ASCII", "x", "x"},
-        {"two-byte UTF-8", "\xC3\xA9", "\xE9"},
-        {"three-byte UTF-8", "\xE2\x82\xAC", "\x80"},
-        {"not in the code page", "\xE2\x98\x85", "?"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const char* characters[] = {"x", "\xC3\xA9", "\xE2\x82\xAC", "\xD0\x96", "\xE3\x81\x8B", "\xF0\x9F\x8C\x8C"};
+    for (const char* character : characters) {
+        SCOPED_TRACE(character);
         DialogControlsRecord controls = DefaultControls();
         controls.Text.clear();
-        for (int i = 0; i < TextEditLimit; ++i) controls.Text += c.character;
+        for (int i = 0; i < TextEditLimit; ++i) controls.Text += character;
         SaverSettingsRecord settings = DefaultSettings();
         SettingsFromControls(controls, settings);
         std::string expected;
-        for (int i = 0; i < 69; ++i) expected += c.stored;
+        for (int i = 0; i < 69; ++i) expected += character;
         EXPECT_EQ(StoredText(settings), expected);
-        EXPECT_EQ(settings.Text[69], 0);
     }
 }
 
 TEST(DialogControls, TextRoundTripsThroughTheDialog)
 {
-    std::string bytes;
-    for (int b = 0x20; b < 0x100 && bytes.size() < 69; b += 3) bytes += static_cast<char>(b);
-    SaverSettingsRecord settings = WithText(bytes.data(), bytes.size());
+    const std::string text = "Caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE3\x81\x93\xE3\x82\x93 "
+                             "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
+    SaverSettingsRecord settings = WithText(text.data(), text.size());
     SaverSettingsRecord saved = DefaultSettings();
     SettingsFromControls(ControlsFromSettings(settings), saved);
-    EXPECT_EQ(StoredText(saved), bytes);
+    EXPECT_EQ(StoredText(saved), text);
 }
 
 }  // namespace

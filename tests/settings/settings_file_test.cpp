@@ -12,17 +12,13 @@ StoredSettingsValue Dword(const char* name, std::string data)
 {
     return {name, SettingsValueType::Dword, std::move(data)};
 }
-StoredSettingsValue String(const char* name, std::string data)
+StoredSettingsValue String(const char* name, std::string text, uint32_t units = 70)
 {
-    return {name, SettingsValueType::String, std::move(data)};
+    return {name, SettingsValueType::String, std::move(text), units};
 }
 
-TEST(SettingsFile, EveryByteRoundTrips)
+TEST(SettingsFile, EveryValueRoundTrips)
 {
-    std::string allBytes;
-    for (int b = 1; b < 256; ++b) {
-        allBytes += static_cast<char>(b);
-    }
     const StoredSettingsValues values = {
         Dword("Min", std::string("\x00\x00\x00\x80", 4)),
         Dword("Max", std::string("\xff\xff\xff\x7f", 4)),
@@ -30,14 +26,14 @@ TEST(SettingsFile, EveryByteRoundTrips)
         Dword("Zero", std::string("\0", 1)),
         Dword("Two", std::string("\x01\x02", 2)),
         Dword("Empty", ""),
-        String("WithTail", std::string("Hi\0\x01\0\xfe\0\0", 8)),
-        String("NoZero", "abcdef"),
-        String("Spaces", std::string("  lead and trail  \0", 19)),
-        String("Escapes", std::string("a\\sb\\n#[x]=;\0", 13)),
-        String("Controls", std::string("a\nb\tc\x7f\0zz", 9)),
-        String("HighBytes", std::string("\x80\x81\x8d\x8f\x90\x9d\xe9\xff\0", 9)),
-        String("AllBytes", allBytes),
-        String("AllZero", std::string(70, '\0')),
+        String("Spaces", "  lead and trail  "),
+        String("Escapes", "a\\sb\\n#[x]=;"),
+        String("Controls", "a\nb\tc\x7f"),
+        String("HighBytes", "\xC2\x81\xC2\x8D\xE2\x82\xAC\xC3\xA9\xC3\xBF"),
+        String("Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80"),
+        String("JapaneseWithTab", "\xE3\x81\x93\t\xE3\x82\x93"),
+        String("EmptyText", ""),
+        String("NoLength", "", 0),
     };
     const StoredSettingsValues parsed = ParseSettingsFile(FormatSettingsFile(values));
     ASSERT_EQ(parsed.size(), values.size());
@@ -46,6 +42,7 @@ TEST(SettingsFile, EveryByteRoundTrips)
         EXPECT_EQ(parsed[i].name, values[i].name);
         EXPECT_EQ(parsed[i].type, values[i].type);
         EXPECT_EQ(parsed[i].data, values[i].data);
+        EXPECT_EQ(parsed[i].units, values[i].units);
     }
 }
 
@@ -54,24 +51,32 @@ TEST(SettingsFile, ReadableForms)
     const std::string text = FormatSettingsFile({
         Dword("Number", std::string("\xd0\x07\0\0", 4)),
         Dword("Negative", std::string("\xd8\xff\xff\xff", 4)),
-        String("Text", std::string("Caf\xe9 \x80\0AB\0\0", 10)),
-        String("Odd", std::string("a\x01", 2)),
+        String("Text", "Caf\xc3\xa9 \xe2\x82\xac"),
+        String("Russian", "\xD0\x9C\xD0\xB8\xD1\x80"),
+        String("Odd", "a\x01", 4),
     });
     EXPECT_NE(text.find("[Number]\nType=REG_DWORD\nLength=4\nData=2000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Data=-40\n"), std::string::npos) << text;
-    // The code page's text in UTF-8; the meaningless bytes after it in hex.
-    EXPECT_NE(text.find("[Text]\nType=REG_SZ\nLength=10\nData=Caf\xc3\xa9 \xe2\x82\xac\nTail=4142\n"), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("[Odd]\nType=REG_SZ\nLength=2\nHex=6101\n"), std::string::npos) << text;
+    // Length counts characters: the text, its zero and the zeros after it.
+    EXPECT_NE(text.find("[Text]\nType=REG_SZ\nLength=70\nData=Caf\xc3\xa9 \xe2\x82\xac\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Russian]\nType=REG_SZ\nLength=70\nData=\xD0\x9C\xD0\xB8\xD1\x80\n"), std::string::npos) << text;
+    // Windows-1252 with control characters: its bytes in hex, as before.
+    EXPECT_NE(text.find("[Odd]\nType=REG_SZ\nLength=4\nHex=61010000\n"), std::string::npos) << text;
 }
 
-TEST(SettingsFile, HandWrittenTextIsConverted)
+TEST(SettingsFile, FilesOfEarlierVersionsRead)
 {
-    // Someone edits the text by hand: the zero and the padding come back, and
-    // a character the code page lacks becomes "?".
-    const StoredSettingsValues parsed = ParseSettingsFile("[Text]\nType=REG_SZ\nLength=8\nData=\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\n");
-    ASSERT_EQ(parsed.size(), 1u);
-    EXPECT_EQ(parsed[0].data, std::string("\xe9t\xe9 ?\0\0\0", 8));
+    // Earlier versions wrote the meaningless bytes after the text as Tail,
+    // and a text with control characters as Hex of Windows-1252 bytes.
+    const StoredSettingsValues parsed = ParseSettingsFile(
+        "[A]\nType=REG_SZ\nLength=10\nData=Caf\xc3\xa9 \xe2\x82\xac\nTail=4142\n"
+        "[B]\nType=REG_SZ\nLength=6\nHex=48690a80004a\n"
+        "[C]\nType=REG_SZ\nLength=8\nData=\xc3\xa9t\xc3\xa9 \xe6\x97\xa5 longer than its length\n");
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed[0].data, "Caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(parsed[1].data, "Hi\n\xe2\x82\xac");
+    // The text is what counts; cutting it to the limit is the store's part.
+    EXPECT_EQ(parsed[2].data, "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5 longer than its length");
 }
 
 // Editors that save UTF-8 with a byte-order mark: the first group still

@@ -43,18 +43,15 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string TextField(const SaverSettingsRecord& settings)
-{
-    return std::string(settings.Text, TextFieldBytes);
-}
-
 // Field by field: the record's padding is not part of what is stored.
 void ExpectSameSettings(const SaverSettingsRecord& expected, const SaverSettingsRecord& actual)
 {
     EXPECT_EQ(expected.Number, actual.Number);
     EXPECT_EQ(expected.Background, actual.Background);
     EXPECT_EQ(expected.TextOn, actual.TextOn);
-    EXPECT_EQ(TextField(expected), TextField(actual));
+    // The text up to its zero; nothing after it is stored.
+    EXPECT_EQ(std::string(expected.Text, strnlen(expected.Text, TextFieldBytes)),
+              std::string(actual.Text, strnlen(actual.Text, TextFieldBytes)));
     EXPECT_EQ(expected.RotateX, actual.RotateX);
     EXPECT_EQ(expected.RotateY, actual.RotateY);
     EXPECT_EQ(expected.RotateZ, actual.RotateZ);
@@ -156,14 +153,14 @@ TEST_F(SettingsStore, EveryFieldRoundTrips)
              s.Number = INT_MIN; s.RotateSpeed = INT_MAX; s.TravelSpeed = -1; s.CycleLength = 0;
              s.Background = 2; s.TextOn = 255; s.RotateX = 0x80;
          }},
-        {"full text of 69 code-page characters",
+        {"full text of 69 characters of several scripts",
          [](SaverSettingsRecord& s) {
-             for (int i = 0; i < TextFieldBytes - 1; ++i) {
-                 s.Text[i] = static_cast<char>(0xA0 + i);  // accented letters and signs
-             }
-             s.Text[10] = '\x80';  // euro sign
-             s.Text[11] = '\x81';  // unassigned in the code page
-             s.Text[TextFieldBytes - 1] = '\0';
+             std::string text;
+             const char* characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xC2\x81", "\xD0\x96", "\xCE\xA9",
+                                         "\xE3\x81\x8B", "\xD8\xB9", "\xF0\x9F\x8C\x8C", "a"};
+             for (int i = 0; i < 69; ++i) text += characters[i % std::size(characters)];
+             std::memset(s.Text, 0, TextFieldBytes);
+             std::memcpy(s.Text, text.data(), text.size());
          }},
         {"garbage after the terminator",
          [](SaverSettingsRecord& s) {
@@ -216,7 +213,8 @@ TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
         SCOPED_TRACE(table[i].name);
         EXPECT_EQ(values[i].name, table[i].name);  // in the order written
         EXPECT_EQ(values[i].type, table[i].type);
-        EXPECT_EQ(values[i].data.size(), table[i].length);
+        EXPECT_EQ(table[i].type == SettingsValueType::String ? values[i].units : values[i].data.size(),
+                  table[i].length);
     }
     EXPECT_NE(text.find("[Number]\nType=REG_DWORD\nLength=4\nData=2000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Background]\nType=REG_DWORD\nLength=1\nData=1\n"), std::string::npos) << text;
@@ -285,21 +283,40 @@ TEST_F(SettingsStore, WideFlagsReadAsOnWhenNonzero)
     EXPECT_NE(text.find("[Background]\nType=REG_DWORD\nLength=1\nData=1\n"), std::string::npos) << text;
 }
 
-TEST_F(SettingsStore, StoredTypeAndLengthAreNotChecked)
+TEST_F(SettingsStore, StoredKindsAndLengths)
 {
-    // Types are ignored; data of another length gives its leading bytes and
-    // leaves the rest of the field as it was.
+    // A DWORD of another length gives its leading bytes and leaves the rest
+    // of the field; a number or flag stored as a string is its decimal
+    // value; a text stored as anything but a string is no text.
     const SaverSettingsRecord loaded = LoadFrom(
-        "[Background]\nType=REG_SZ\nLength=1\nHex=03\n"
+        "[Background]\nType=REG_SZ\nLength=2\nData=0\n"
         "[TextOn]\nType=REG_DWORD\nLength=1\nHex=02\n"
+        "[RotateX]\nType=REG_SZ\nLength=4\nData= 300\n"             // wider than a byte: on
+        "[RotateY]\nType=REG_SZ\nLength=4\nData=yes\n"              // no number: the default stays
         "[Number]\nType=REG_DWORD\nLength=1\nData=7\n"             // low byte of 2000 (0x7D0) only
+        "[RotateSpeed]\nType=REG_SZ\nLength=3\nData=12\n"
         "[CycleLength]\nType=REG_DWORD\nLength=4\nData=-40\n"      // kept as stored, no clamping
-        "[Text]\nType=REG_DWORD\nLength=3\nHex=414243\n");         // "ABC", then the default's 'r'...
-    EXPECT_EQ(loaded.Background, 3);
+        "[Text]\nType=REG_DWORD\nLength=4\nHex=41424344\n");
+    EXPECT_EQ(loaded.Background, 0);
     EXPECT_EQ(loaded.TextOn, 2);
+    EXPECT_EQ(loaded.RotateX, 1);
+    EXPECT_EQ(loaded.RotateY, 1);
     EXPECT_EQ(loaded.Number, 0x707);
+    EXPECT_EQ(loaded.RotateSpeed, 12);
     EXPECT_EQ(loaded.CycleLength, -40);
-    EXPECT_STREQ(loaded.Text, "ABCrry Starry Night");
+    EXPECT_STREQ(loaded.Text, "Starry Starry Night");
+}
+
+TEST_F(SettingsStore, SaveLeavesNothingOfALongerText)
+{
+    std::strcpy(SaverSettings.Text, "A much longer text than the next one");
+    SaveSettings();
+    std::memset(SaverSettings.Text, 0, TextFieldBytes);
+    std::strcpy(SaverSettings.Text, "\xD0\x9C\xD0\xB8\xD1\x80");
+    SaveSettings();
+    const std::string text = ReadFile(SettingsFile());
+    EXPECT_NE(text.find("[Text]\nType=REG_SZ\nLength=70\nData=\xD0\x9C\xD0\xB8\xD1\x80\n\n[RotateX]"), std::string::npos)
+        << text;
 }
 
 TEST_F(SettingsStore, TextIsAlwaysTerminated)
@@ -307,17 +324,24 @@ TEST_F(SettingsStore, TextIsAlwaysTerminated)
     struct Case {
         const char* name;
         std::string file;
-        char fill;  // what the first 69 bytes hold after the load
+        std::string character;  // the 69 characters the text holds after the load
     };
     const Case cases[] = {
-        {"70 bytes without a zero", "[Text]\nType=REG_SZ\nLength=70\nData=" + std::string(70, 'A') + "\n", 'A'},
-        {"longer than the field", "[Text]\nType=REG_SZ\nLength=80\nData=" + std::string(80, 'B') + "\n", 'B'},
-        {"70 hex bytes without a zero", "[Text]\nType=REG_SZ\nLength=70\nHex=" + std::string(140, 'c') + "\n", '\xcc'},
+        {"70 characters", "[Text]\nType=REG_SZ\nLength=70\nData=" + std::string(70, 'A') + "\n", "A"},
+        {"longer than its length", "[Text]\nType=REG_SZ\nLength=70\nData=" + std::string(80, 'B') + "\n", "B"},
+        {"Cyrillic, longer than the limit", "[Text]\nType=REG_SZ\nLength=70\nData=" + [] {
+             std::string t;
+             for (int i = 0; i < 100; ++i) t += "\xD0\x96";
+             return t;
+         }() + "\n", "\xD0\x96"},
+        {"70 hex bytes without a zero", "[Text]\nType=REG_SZ\nLength=70\nHex=" + std::string(140, 'c') + "\n", "\xC3\x8C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SaverSettingsRecord loaded = LoadFrom(c.file);
-        EXPECT_EQ(TextField(loaded), std::string(TextFieldBytes - 1, c.fill) + '\0');
+        std::string expected;
+        for (int i = 0; i < 69; ++i) expected += c.character;
+        EXPECT_EQ(std::string(loaded.Text), expected);
     }
 }
 
@@ -349,8 +373,10 @@ TEST_F(SettingsStore, DamagedFilesLoadWhatTheyCan)
         {"negative length", good + "[Text]\nType=REG_SZ\nLength=-1\nData=x\n", {}},
         {"odd hex", good + "[TextOn]\nType=REG_DWORD\nLength=1\nHex=1\n", {}},
         {"hex of the wrong length", good + "[TextOn]\nType=REG_DWORD\nLength=1\nHex=0101\n", {}},
-        {"text longer than its length", good + "[Text]\nType=REG_SZ\nLength=3\nData=abcd\n", {}},
-        {"tail beyond the length", good + "[Text]\nType=REG_SZ\nLength=4\nData=ab\nTail=4142\n", {}},
+        {"text longer than its length", good + "[Text]\nType=REG_SZ\nLength=3\nData=abcd\n",
+         [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); std::strcpy(s.Text, "abcd"); }},
+        {"tail beyond the length", good + "[Text]\nType=REG_SZ\nLength=4\nData=ab\nTail=4142\n",
+         [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); std::strcpy(s.Text, "ab"); }},
         {"invalid UTF-8 text", good + "[Text]\nType=REG_SZ\nLength=70\nData=\xff\xfe\n", {}},
         {"binary junk with zero bytes", good + std::string("\0\x01\x02[\xff]\n=\n\0\0", 12) + "\n[TextOn]\nType=REG_DWORD\nLength=1\nData=1\n",
          [](SaverSettingsRecord& s) { s.TextOn = 1; }},

@@ -233,7 +233,7 @@ TEST(SettingsTable, ManualPageDescribesEverySettingWithItsRangeAndDefault)
                 << text;
             break;
         case SettingKind::Text:
-            EXPECT_TRUE(Contains(text, "cut after " + std::to_string(TextFieldBytes - 1) + " characters")) << text;
+            EXPECT_TRUE(Contains(text, "cut after " + std::to_string(TextCharacterLimit) + " characters")) << text;
             EXPECT_TRUE(Contains(text, "Default \"" + std::string(row.DefaultText) + "\"")) << text;
             break;
         }

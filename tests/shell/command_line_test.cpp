@@ -153,13 +153,27 @@ TEST(CommandLine, Accepted)
          }},
         {"the last of two flags wins", {"--text", "--no-text"},
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.TextOn, 0); }},
-        {"message in the code page", {"--message", "Caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5"},
-         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, "Caf\xe9 \x80 ?"); }},
+        {"message in UTF-8", {"--message", "Caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5 \xd0\x9c\xd0\xb8\xd1\x80"},
+         [](const SaverOptions& o) {
+             EXPECT_EQ(o.overrides.Text, "Caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5 \xd0\x9c\xd0\xb8\xd1\x80");
+         }},
+        {"malformed UTF-8 in a message", {"--message", "a\xff\xc3(\xed\xa0\x80z"},
+         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, "a?" "?(???z"); }},
+        {"69 Cyrillic characters and more", {"--message", [] {
+             std::string t;
+             for (int i = 0; i < 80; ++i) t += "\xd0\x96";
+             return t;
+         }()},
+         [](const SaverOptions& o) {
+             std::string t;
+             for (int i = 0; i < 69; ++i) t += "\xd0\x96";
+             EXPECT_EQ(o.overrides.Text, t);
+         }},
         {"message of 69 characters", {"--message", std::string(69, 'm')},
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(69, 'm')); }},
         {"message of 69 characters, one of them two bytes long",
          {"--message", std::string(68, 'm') + "\xc3\xa9"},
-         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(68, 'm') + "\xe9"); }},
+         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(68, 'm') + "\xc3\xa9"); }},
         {"a longer message is cut after 69 characters", {"--message", std::string(70, 'm')},
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(69, 'm')); }},
         // xscreensaver's panel wraps a long line inside the quotes.
@@ -169,7 +183,7 @@ TEST(CommandLine, Accepted)
          {"--message", std::string(60, 'm') + "\n\t\t\t\t\t\t\t\t\t" + std::string(20, 'n')},
          [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(60, 'm') + " " + std::string(8, 'n')); }},
         {"a message is never cut inside a character", {"--message", std::string(68, 'm') + "\xc3\xa9\xc3\xa9"},
-         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(68, 'm') + "\xe9"); }},
+         [](const SaverOptions& o) { EXPECT_EQ(o.overrides.Text, std::string(68, 'm') + "\xc3\xa9"); }},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.name);

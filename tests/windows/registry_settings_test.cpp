@@ -186,15 +186,57 @@ TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
     StoreRaw("Text", REG_SZ, longText.c_str(), static_cast<DWORD>(longText.size() + 1));
     const SaverSettingsRecord before = SaverSettings;
     LoadSettings();
-    EXPECT_NE(std::memchr(SaverSettings.Text, 0, TextFieldBytes), nullptr);
     EXPECT_TRUE(SaverSettings.RotateX == before.RotateX || SaverSettings.RotateX == 1);
     EXPECT_EQ(SaverSettings.Number, before.Number);
+    // A text longer than the limit is cut there, never dropped.
+    EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'x'));
 
     const std::string exactText(70, 'y');  // 70 bytes, no zero among them
-    StoreRaw("Text", REG_BINARY, exactText.data(), 70);
+    StoreRaw("Text", REG_SZ, exactText.data(), 70);
     LoadSettings();
-    EXPECT_NE(std::memchr(SaverSettings.Text, 0, TextFieldBytes), nullptr);
     EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'y'));
+}
+
+// The kinds and lengths tools leave behind: a number or flag as a string is
+// its decimal value; a text of another kind is no text and the default
+// stays whole; a save leaves nothing of an older, longer text.
+TEST_F(RegistrySettings, StoredKindsAndLengths)
+{
+    StoreRaw("TextOn", REG_SZ, "0", 2);
+    StoreRaw("Background", REG_SZ, "0", 2);
+    StoreRaw("RotateSpeed", REG_SZ, "12", 3);
+    StoreRaw("Number", REG_SZ, "not a number", 13);
+    const DWORD dword = 0x44434241;  // "ABCD"
+    StoreRaw("Text", REG_DWORD, &dword, sizeof dword);
+    SaverSettings = DefaultSettings();
+    SaverSettings.TextOn = 1;
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.TextOn, 0);
+    EXPECT_EQ(SaverSettings.Background, 0);
+    EXPECT_EQ(SaverSettings.RotateSpeed, 12);
+    EXPECT_EQ(SaverSettings.Number, 2000);
+    EXPECT_STREQ(SaverSettings.Text, "Starry Starry Night");
+
+    // Through the wide calls: Cyrillic whatever the code page, and the text
+    // and its zero-filled field only.
+    const char* russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
+    std::memset(SaverSettings.Text, 0, TextFieldBytes);
+    std::strcpy(SaverSettings.Text, russian);
+    SaveSettings();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Orinthal", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    wchar_t stored[200] = {};
+    DWORD type = 0;
+    DWORD size = sizeof stored;
+    ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(size, 70u * sizeof(wchar_t));
+    EXPECT_EQ(std::wstring(stored), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
+    for (DWORD i = 10; i < 70; ++i) ASSERT_EQ(stored[i], L'\0') << "unit " << i;
+    std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
+    LoadSettings();
+    EXPECT_STREQ(SaverSettings.Text, russian);
 }
 
 // What `reg add /t REG_DWORD`, .reg files and policies write: 4-byte DWORDs
