@@ -1,16 +1,10 @@
 #pragma once
 // The Linux source of the outline font: fontconfig finds the face
-// (linux_font_face), FreeType reads its outlines, curve_flattening turns
-// them into polylines, glyph_extrusion into solids, and outline_font_lists
-// compiles each into its display list.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+// (linux_font_face), FreeType reads its outlines (linux_glyph_outline, with
+// curve_flattening turning them into polylines and glyph_extrusion into
+// solids), and outline_font_lists compiles each into its display list.
 #include "render/outline_font.h"
 #include "render/outline_font_lists.h"
-
-// The solid and metrics of one glyph of face, in the face's em units.
-void PrepareGlyph(FT_Face face, FT_UInt glyphIndex, PreparedGlyph& glyph);
 
 // Reads the face's glyphs for codes 0 to 254 (Windows-1252). A printable
 // character the face lacks comes from the first face fontconfig offers for

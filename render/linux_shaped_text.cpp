@@ -13,7 +13,7 @@
 #include "gl/gl_api.h"
 #include "render/glyph_extrusion.h"
 #include "render/linux_font_face.h"
-#include "render/linux_outline_font.h"
+#include "render/linux_glyph_outline.h"
 #include "render/outline_font.h"
 #include "settings/cp1252.h"
 #include "settings/utf8_text.h"
