@@ -155,7 +155,9 @@ start_slow_saver() {
 closes_within_the_frame() {
   local took=$(($(now_ms) - $1))
   echo "closed $took ms after it was told"
-  ((took * 2 < frame_ms)) || fail "took $took ms to close, and a frame takes $frame_ms ms"
+  # The old program finished the frame first: at least a whole frame. The
+  # margin left is for the shutdown, slow under the sanitizers.
+  ((took < frame_ms)) || fail "took $took ms to close, and a frame takes $frame_ms ms"
 }
 
 case "$case_name" in
