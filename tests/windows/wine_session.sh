@@ -22,6 +22,11 @@ shift 2
 # .NET or HTML engine installers on first start.
 export WINEDEBUG=-all,err+module
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# A Western machine (code page 1252) whatever the caller's locale; a test of
+# another locale sets LANG for its own prefix.
+callers_locale=${LANG:-}
+export LANG=C.UTF-8
+unset LC_ALL
 
 load_env() {
   if [[ ! -f "$state/env" ]]; then
@@ -108,7 +113,7 @@ case "$command" in
     exec "$@"
     ;;
   prefix)
-    export WINEPREFIX=$state
+    export WINEPREFIX=$state LANG=${callers_locale:-C.UTF-8}
     set_up_prefix "$WINEPREFIX/orinthal-setup.log"
     ;;
   *)
