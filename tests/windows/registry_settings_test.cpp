@@ -215,7 +215,8 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     EXPECT_EQ(SaverSettings.Background, 0);
     EXPECT_EQ(SaverSettings.RotateSpeed, 12);
     EXPECT_EQ(SaverSettings.Number, 2000);
-    EXPECT_STREQ(SaverSettings.Text, "Starry Starry Night");
+    // The default text whole: not a byte of the number in the field.
+    EXPECT_EQ(std::memcmp(SaverSettings.Text, DefaultSettings().Text, TextFieldBytes), 0);
 
     // Through the wide calls: Cyrillic whatever the code page, and the text
     // and its zero-filled field only.
@@ -287,16 +288,24 @@ TEST_F(RegistrySettings, FlagsStoredAsWideNumbersReadAsOnWhenNonzero)
 // count rule, up to the memory guard; one below 2 gives single stars.
 TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
 {
+    // Stored as a DWORD, or as a string (`reg add /t REG_SZ`) of its decimal value.
     const struct {
         int32_t number;
         int lowest, highest;
+        const char* asString;  // nullptr: a DWORD
     } cases[] = {
-        {20000, 10000, 19999}, {5000, 2500, 4999}, {LargestStarBudget, 297619, 595237},
-        {INT32_MAX, 297619, 595237}, {-7, 1, 1},
+        {20000, 10000, 19999, nullptr}, {5000, 2500, 4999, nullptr}, {LargestStarBudget, 297619, 595237, nullptr},
+        {INT32_MAX, 297619, 595237, nullptr}, {-7, 1, 1, nullptr},
+        {12, 6, 11, "12"}, {20000, 10000, 19999, " 20000 "}, {INT32_MAX, 297619, 595237, "2147483647"},
+        {-7, 1, 1, "-7"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Number " << c.number);
-        StoreRaw("Number", REG_DWORD, &c.number, sizeof c.number);
+        SCOPED_TRACE(testing::Message() << "Number " << c.number << (c.asString != nullptr ? " as a string" : ""));
+        if (c.asString != nullptr)
+            StoreRaw("Number", REG_SZ, c.asString, static_cast<DWORD>(std::strlen(c.asString) + 1));
+        else
+            StoreRaw("Number", REG_DWORD, &c.number, sizeof c.number);
+        SaverSettings.Number = 2000;
         LoadSettings();
         EXPECT_EQ(SaverSettings.Number, c.number);
         SeedRandom(7);
@@ -308,6 +317,142 @@ TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
             EXPECT_NE(GalaxySet.Galaxies[g].Stars, nullptr);
         }
         FreeGalaxies(GalaxySet);
+    }
+}
+
+// The stored text as the wide API sees it: type, length in bytes and units.
+struct WideText {
+    DWORD type = 0;
+    DWORD bytes = 0;
+    std::wstring units;  // every unit stored, zeros included
+};
+
+WideText ReadWideText()
+{
+    WideText text;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Orinthal", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return text;
+    wchar_t data[1024] = {};
+    text.bytes = sizeof data;
+    if (RegQueryValueExW(key, L"Text", nullptr, &text.type, reinterpret_cast<BYTE*>(data), &text.bytes) ==
+        ERROR_SUCCESS)
+        text.units.assign(data, text.bytes / sizeof(wchar_t));
+    RegCloseKey(key);
+    return text;
+}
+
+void StoreWideText(const std::wstring& text)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Orinthal", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void SetText(const char* utf8)
+{
+    std::memset(SaverSettings.Text, 0, TextFieldBytes);
+    std::strcpy(SaverSettings.Text, utf8);
+}
+
+// Each save writes the text, its zero and zeros to 70 units, whatever was
+// stored before it: a shorter message leaves nothing of a longer one.
+TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
+{
+    const struct {
+        const char* utf8;
+        std::wstring wide;
+    } messages[] = {
+        {"Sixty-nine characters are the most the text field takes, so: 123456",
+         L"Sixty-nine characters are the most the text field takes, so: 123456"},
+        {"\xE6\x98\x9F\xE6\x9C\x88\xE5\xA4\x9C", L"\u661F\u6708\u591C"},  // three CJK characters
+        {"\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B", L"\u0417\u0432\u0451\u0437\u0434\u044B"},
+        {"Hi", L"Hi"},
+        {"", L""},
+    };
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.utf8);
+        SetText(m.utf8);
+        SaveSettings();
+        const WideText stored = ReadWideText();
+        EXPECT_EQ(stored.type, DWORD(REG_SZ));
+        EXPECT_EQ(stored.bytes, 70u * sizeof(wchar_t));
+        std::wstring expected = m.wide;
+        expected.resize(70, L'\0');
+        EXPECT_EQ(stored.units, expected);
+    }
+    // A longer value written by a tool before the save goes as well.
+    StoreWideText(std::wstring(200, L'x'));
+    SetText("Hi");
+    SaveSettings();
+    std::wstring expected = L"Hi";
+    expected.resize(70, L'\0');
+    EXPECT_EQ(ReadWideText().units, expected);
+}
+
+// A stored text past the limit is cut at 69 characters, counted as
+// characters (not bytes or UTF-16 units), never dropped.
+TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
+{
+    const struct {
+        std::wstring stored;
+        std::string expected;  // UTF-8
+    } cases[] = {
+        {std::wstring(100, L'x'), std::string(69, 'x')},
+        {std::wstring(70, L'\u0416'), [] {
+             std::string s;
+             for (int i = 0; i < 69; ++i) s += "\xD0\x96";
+             return s;
+         }()},
+        {std::wstring(80, L'\u661F'), [] {
+             std::string s;
+             for (int i = 0; i < 69; ++i) s += "\xE6\x98\x9F";
+             return s;
+         }()},
+        {std::wstring(68, L'a') + L"\u00E9\u20AC\u0416", std::string(68, 'a') + "\xC3\xA9"},
+        {std::wstring(69, L'b'), std::string(69, 'b')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored.size() << " units stored");
+        StoreWideText(c.stored);
+        SetText("left over");
+        LoadSettings();
+        EXPECT_EQ(std::string(SaverSettings.Text), c.expected);
+    }
+}
+
+// What the narrow version wrote (RegSetValueExA, 70 bytes in the system's
+// code page, here Windows-1252) reads as the same text; and what this
+// version writes reads back through the narrow call as those same bytes.
+TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "the session runs in a Western locale";
+    const struct {
+        std::string bytes;  // Windows-1252
+        const char* utf8;
+    } cases[] = {
+        {"Starry Starry Night", "Starry Starry Night"},
+        {"Caf\xE9 \x80 \x83\x86\x87\x89", "Caf\xC3\xA9 \xE2\x82\xAC \xC6\x92\xE2\x80\xA0\xE2\x80\xA1\xE2\x80\xB0"},
+        {std::string(69, 'y'), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string field = c.bytes;
+        field.resize(70, '\0');
+        StoreRaw("Text", REG_SZ, field.data(), 70);
+        SetText("left over");
+        LoadSettings();
+        EXPECT_EQ(std::string(SaverSettings.Text), c.utf8 != nullptr ? std::string(c.utf8) : c.bytes);
+
+        SaveSettings();
+        const StoredValue narrow = ReadRaw("Text");
+        EXPECT_EQ(narrow.type, DWORD(REG_SZ));
+        EXPECT_EQ(std::string(narrow.data.begin(), narrow.data.end()), field);
     }
 }
 
