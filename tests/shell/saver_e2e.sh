@@ -355,6 +355,36 @@ fps_overlay_only_in_its_corner)
   ((left >= 0 && left + width <= 120 && top >= 480 - 30 && top + height <= 480)) ||
     fail "pixels outside the overlay's corner differ: ${width}x${height} at +$left+$top"
   ;;
+fps_box_follows_xft_dpi)
+  # The screen's Xft.dpi, as xrdb sets it, sizes the --fps box: at 96 dots per
+  # inch the box a 1024-pixel-high view gets, at 192 twice that. Each shot is
+  # the first frame of one sky (the next comes 4 s later), so the overlay is
+  # all that differs; the plate's black rim at the window's edges may hide the
+  # box's left and bottom edges, so it is measured by its right and top ones.
+  shot() {  # FILE ARGUMENTS...: frame 1 of --seed 11, full screen
+    : >"$ORINTHAL_TRACE"
+    env LD_PRELOAD="$preload" "$saver" --fullscreen --seed 11 --delay 4000000 "${@:2}" 2>"$work/stderr" &
+    saver_pid=$!
+    wait_until 90 grep -q '^tick 1$' "$ORINTHAL_TRACE" || fail "no first frame"
+    xwd -root -silent | convert xwd:- "$1" || fail "no screenshot"
+    grep -q '^tick 2$' "$ORINTHAL_TRACE" && fail "the saver moved on before the screen was read"
+    kill -TERM "$saver_pid"
+    finish 15
+  }
+  shot "$work/plain.png"
+  for dpi_and_box in 96:216x52 192:432x104; do
+    dpi=${dpi_and_box%%:*}
+    box=${dpi_and_box#*:}
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge || fail "xrdb -merge"
+    [[ $(xrdb -query | grep '^Xft.dpi:' | tr -d ' \t') == "Xft.dpi:$dpi" ]] || fail "xrdb did not set Xft.dpi $dpi"
+    shot "$work/fps$dpi.png" --fps
+    read -r width height left top < <(convert "$work/plain.png" "$work/fps$dpi.png" -compose difference -composite \
+      -trim -format '%w %h %X %Y\n' info:)
+    found="$((left + width))x$((1024 - top))"  # the screen is 1280 x 1024
+    echo "Xft.dpi $dpi: a box of $found (what differs: ${width}x${height} at $left,$top)"
+    [[ $found == "$box" ]] || fail "at Xft.dpi $dpi the --fps box is $found, not $box"
+  done
+  ;;
 two_roots_differ)
   # One --root process per screen, as xscreensaver starts them, both in the
   # same second. Each first frame comes 4 s after start-up (--delay), which
