@@ -29,7 +29,7 @@ mixed)  # a square primary and a 16:9 monitor right of it
   direction=1
   ;;
 secondary_left)  # a 4:3 monitor left of the primary, 128 pixels lower
-  screens=(-origin 1024,0 -screen 1280x1024 -origin 0,128 -screen 1024x768)
+  screens=(-origin "1024,0" -screen 1280x1024 -origin "0,128" -screen 1024x768)
   expected=$'0 0 1280 1024 primary\n-1024 128 1024 768'
   monitors=(1280x1024+1024+0 1024x768+0+128)
   pointer=(1025 500)
