@@ -357,6 +357,50 @@ fps_overlay_only_in_its_corner)
   ((left >= 0 && left + width <= 120 && top >= 480 - 30 && top + height <= 480)) ||
     fail "pixels outside the overlay's corner differ: ${width}x${height} at +$left+$top"
   ;;
+fps_box_follows_xft_dpi)
+  # The screen's Xft.dpi, as xrdb sets it, sizes the --fps box: at 96 dots per
+  # inch the box a view at least 600 pixels high gets, at 192 twice that; on
+  # two monitors it sits in the primary's lower left corner. Each shot is the
+  # first frame of one sky (the next comes 4 s later), so the overlay is all
+  # that differs from the same frame without it. The plate's black rim at the
+  # view's edges may hide up to 12 pixels of the box's left and bottom edges.
+  shot() {  # FILE ARGUMENTS...: frame 1 of --seed 11, full screen
+    : >"$ORINTHAL_TRACE"
+    env LD_PRELOAD="$preload" "$saver" --fullscreen --seed 11 --delay 4000000 "${@:2}" </dev/null 2>"$work/stderr" &
+    saver_pid=$!
+    wait_until 90 grep -q '^tick 1$' "$ORINTHAL_TRACE" || fail "no first frame"
+    xwd -root -silent | convert xwd:- "$1" || fail "no screenshot"
+    grep -q '^tick 2$' "$ORINTHAL_TRACE" && fail "the saver moved on before the screen was read"
+    kill -TERM "$saver_pid"
+    finish 15
+  }
+  # DPI, the monitors of the 1280 x 1024 screen, the box on the screen.
+  while read -r dpi monitors box; do
+    if [[ $monitors == two ]]; then
+      # The primary is the right one, and shorter than the screen.
+      xrandr --setmonitor L 640/169x1024/271+0+0 none || fail "xrandr --setmonitor"
+      xrandr --setmonitor '*R' 640/169x800/212+640+0 none || fail "xrandr --setmonitor"
+    fi
+    [[ -f $work/plain-$monitors.png ]] || shot "$work/plain-$monitors.png"
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge || fail "xrdb -merge"
+    [[ $(xrdb -query | grep '^Xft.dpi:' | tr -d ' \t') == "Xft.dpi:$dpi" ]] || fail "xrdb did not set Xft.dpi $dpi"
+    shot "$work/fps.png" --fps
+    if [[ $monitors == two ]]; then
+      grep -q '^monitors 2$' "$ORINTHAL_TRACE" || fail "the window was not divided by the two monitors"
+    fi
+    read -r width height left top < <(convert "$work/plain-$monitors.png" "$work/fps.png" \
+      -compose difference -composite -trim -format '%w %h %X %Y\n' info:)
+    IFS='x+' read -r bw bh bx by <<<"$box"
+    echo "Xft.dpi $dpi, $monitors: ${width}x${height} differ at $left,$top; the box should be $box"
+    ((left + width == bx + bw && top == by && left >= bx && left <= bx + 12 &&
+      top + height <= by + bh && top + height >= by + bh - 12)) ||
+      fail "at Xft.dpi $dpi on $monitors the --fps box is not $box"
+  done <<'ROWS'
+96 whole 216x52+0+972
+192 whole 432x104+0+920
+192 two 432x104+640+696
+ROWS
+  ;;
 two_roots_differ)
   # One --root process per screen, as xscreensaver starts them, both in the
   # same second. Each first frame comes 4 s after start-up (--delay), which
