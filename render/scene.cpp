@@ -8,6 +8,7 @@
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
+#include "render/background_textures.h"
 #include "render/outline_font.h"
 
 SceneStateRecord StartSceneState()
@@ -44,17 +45,6 @@ constexpr auto LoadOrder = MakeLoadOrder();
 
 bool seedFixed = false;
 unsigned int fixedSeed = 0;
-
-// The slot a background picture is shown in (an id the table lacks, which
-// no caller passes, gives the last slot rather than one past it).
-int SlotForBackgroundId(int id)
-{
-    int slot = 0;
-    while (slot < BackgroundCount - 1 && BackgroundPictureIds[slot] != id) {
-        ++slot;
-    }
-    return slot;
-}
 
 }  // namespace
 
@@ -112,11 +102,7 @@ void InitScene(int width, int height)
     SeedRandom(seedFixed ? fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
 
     GlobalTextureLoader.SetMipmapping(1);
-    for (const ScenePicture& picture : LoadOrder) {
-        TextureInfo& info = picture.Id == StarSpriteId ? SceneState.StarTexture
-                                                       : SceneState.BackgroundTextures[SlotForBackgroundId(picture.Id)];
-        GlobalTextureLoader.LoadTextureResource(picture.Id, picture.Type, info, picture.Kind);
-    }
+    LoadSceneTextures();
     AllocateGalaxies();
 
     // The start phases draw after every draw the galaxies made.

@@ -73,6 +73,9 @@ int RunSnapshot(const SaverOptions& options)
     for (int frame = 1; frame <= options.frames; ++frame) {
         DrawSaverFrame(&frames);
         TraceStep("tick %d", frame);
+        if (frame < options.frames) {
+            BetweenFrames();
+        }
     }
     const std::vector<unsigned char> pixels = ReadFramePixels(width, height);
 

@@ -50,6 +50,11 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         TraceStep("create-gl-context");
         StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
+        // The first frame as soon as the window is up, not one period later
+        // (as of old with ORINTHAL_ALL_PICTURES_AT_START).
+        if (!AllPicturesAtStartRequested()) {
+            PostMessage(window, WM_TIMER, FrameTimer, 0);
+        }
         return 0;
     }
     case WM_TIMER: {
@@ -57,6 +62,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         RenderFrame(WindowSurface());
         static long ticks = 0;
         TraceStep("tick %ld", ++ticks);
+        BetweenFrames();
         return 0;
     }
     case WM_DESTROY:
