@@ -5,7 +5,8 @@
 
 // First thing in main, before anything reads the environment or starts a
 // child: takes the restart's marker out of the environment (so no child
-// inherits it) and resolves the program's real path once.
+// inherits it), resolves the program's real path once, and has large heap
+// blocks returned to the system as soon as they are freed.
 void NoteProgramStart();
 
 // The real path of this program's file, links resolved, also when it was
