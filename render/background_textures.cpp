@@ -1,10 +1,7 @@
 #include "render/background_textures.h"
 
-#include <climits>
-
-#include "galaxy/galaxy_set.h"
 #include "gl/gl_api.h"
-#include "render/scene.h"
+#include "render/scene_state.h"
 #include "settings/settings_store.h"
 #include "texture/prepared_pictures.h"
 #include "texture/texture_loader.h"
@@ -63,14 +60,6 @@ void RequestSlot(int slot)
     }
 }
 
-// Whether the coming frame ends the cycle, so that the frame after it shows
-// the next background (the renderer's counter stops at INT_MAX).
-bool NextFrameEndsCycle()
-{
-    const int counter = GalaxySet.FrameCounter < INT_MAX ? GalaxySet.FrameCounter + 1 : GalaxySet.FrameCounter;
-    return counter > GalaxySet.FramesPerCycle;
-}
-
 }  // namespace
 
 void SetPictureLoading(PictureLoading loading)
@@ -104,31 +93,27 @@ void LoadSceneTextures()
 
 bool UpdateBackgroundTextures()
 {
-    if (Loading != PictureLoading::AsNeeded) {
+    // Without the plate no frame draws a background.
+    if (Loading != PictureLoading::AsNeeded || !SaverSettings.Background) {
         return false;
     }
     const int current = CurrentSlot();
     const int next = (current + 1) % BackgroundCount;
+    if (Loaded[current]) {
+        // Within a cycle: the next picture's pixels are asked for, to be
+        // ready when the cycle ends.
+        RequestSlot(next);
+        return false;
+    }
+    // A cycle has just ended: the picture it showed goes before the coming
+    // frame's is uploaded (prepared ahead, or decoded now), so one
+    // background texture is held at a time.
     for (int slot = 0; slot < BackgroundCount; ++slot) {
-        if (slot != current && slot != next && Loaded[slot]) {
+        if (Loaded[slot]) {
             UnloadSlot(slot);
         }
     }
-    if (!Loaded[current]) {
-        // Not uploaded ahead (a cycle of one frame, or the background off at
-        // set-up): the coming frame shows it, so it is uploaded now.
-        LoadSlot(current);
-        RequestSlot(next);
-        return true;
-    }
-    if (Loaded[next]) {
-        return false;
-    }
+    LoadSlot(current);
     RequestSlot(next);
-    const bool prepared = Requested[next] && PreparedPictureReady(BackgroundResourceId(next), PictureResourceType);
-    if (prepared || !Requested[next] || NextFrameEndsCycle()) {
-        LoadSlot(next);
-        return true;
-    }
-    return false;
+    return true;
 }

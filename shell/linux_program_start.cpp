@@ -54,6 +54,15 @@ void NoteProgramStart()
     // would move them into the heap after the first free, where freed ones
     // stay resident between the others.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // One heap for every thread: the second thread's decoding and glyphs
+    // then reuse what the first has freed (and the reverse), rather than
+    // keep an arena of their own resident beside it.
+    mallopt(M_ARENA_MAX, 1);
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 const char* ProgramPath()

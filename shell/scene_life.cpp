@@ -7,50 +7,36 @@
 #include "shell/lifecycle_trace.h"
 #include "shell/startup_preparation.h"
 
-namespace {
-
-// The surface the scene was set up on, for the font's lists when they come
-// after the first frame.
-FrameSurface* SceneSurface = nullptr;
-bool FontLater = false;
-
-}  // namespace
-
 void StartScene(FrameSurface* surface, int width, int height)
 {
     const bool all = AllPicturesAtStartRequested();
     SetPictureLoading(all ? PictureLoading::AllAtStart : PictureLoading::AsNeeded);
-    SceneSurface = surface;
     // The font's lists come first, right after the context: the GL calls
-    // keep this order. With the text off no frame draws them, so the first
-    // frame does not wait for them: they follow between frames.
-    FontLater = !all && !SaverSettings.TextOn;
-    if (!FontLater) {
+    // keep this order. The settings are read once per process, so with the
+    // text off no frame of this run draws them: they are not made at all,
+    // and the glyphs prepared for them are given up.
+    if (all || SaverSettings.TextOn) {
         BuildOutlineFont(surface);
+    } else {
+        DropPreparedOutlineFont();
     }
     InitScene(width, height);
-    if (all) {
-        // Every picture prepared ahead has been taken: the second thread is done.
+    if (all || !SaverSettings.Background) {
+        // Every picture prepared ahead has been taken, or (without the plate)
+        // is not wanted, and no later one will be asked for: the second
+        // thread is done.
         FinishSetUpPreparation();
     }
     TraceStep("init-scene");
 }
 
-void BetweenFrames()
+bool BetweenFrames()
 {
-    if (UpdateBackgroundTextures()) {
-        return;
-    }
-    if (FontLater) {
-        FontLater = false;
-        BuildOutlineFont(SceneSurface);
-    }
+    return UpdateBackgroundTextures();
 }
 
 void StopScene()
 {
     ShutdownScene();
     FinishSetUpPreparation();
-    FontLater = false;
-    SceneSurface = nullptr;
 }

@@ -57,8 +57,10 @@ void StartSetUpPreparation()
     }
     // InitScene switches mipmapping on, which no picture's pixels depend on;
     // the key and quality options are the loader's as they stand. All twelve
-    // in load order, or what the first frames show: the star sprite, the
-    // first background and the next, then whatever the scene asks for later.
+    // in load order, or what the first frame shows: the star sprite and the
+    // first background, then whatever the scene asks for later (the next
+    // background is asked for after the first frame, so that its pixels do
+    // not add to the memory the driver takes for that frame).
     const bool all = AllPicturesAtStartRequested();
     PictureRequest requests[1 + BackgroundCount];
     int count = 0;
@@ -68,9 +70,7 @@ void StartSetUpPreparation()
         }
     } else {
         requests[count++] = PictureRequest{ StarSpritePictureId, PictureResourceType, KeyablePicture };
-        for (int slot = 0; slot < 2 && slot < BackgroundCount; ++slot) {
-            requests[count++] = PictureRequest{ BackgroundResourceId(slot), PictureResourceType, PlainPicture };
-        }
+        requests[count++] = PictureRequest{ BackgroundResourceId(0), PictureResourceType, PlainPicture };
         OpenPictureRequests();
     }
     ExpectPreparedOutlineFont();

@@ -245,7 +245,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
         if (now >= deadline) {
             DrawSaverFrame(frames);
             TraceStep("tick %ld", ++tick);
-            BetweenFrames();
+            if (BetweenFrames() || tick == 1) {
+                ReturnFreedMemory();
+            }
             deadline += periodNs;
             const int64_t after = MonotonicNs();
             if (deadline <= after) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures uploaded as needed against all at set-up (ORINTHAL_ALL_PICTURES_AT_START):
-# every frame the same, byte for byte, through every picture change; at most
-# two backgrounds held at a time; and a saver ended at any moment, with its
-# second thread preparing, ends at once and cleanly.
+# every frame the same, byte for byte, through every picture change; one
+# background texture held at a time, none without the plate; and a saver
+# ended at any moment, with its second thread preparing, ends at once and
+# cleanly.
 #   pictures_as_needed.sh ORINTHAL GL_CALL_RECORDER XVFB_SH SETTINGS_FILE_SH
 set -uo pipefail
 
@@ -11,7 +12,10 @@ recorder=$2
 xvfb=$3
 # write_settings FILE NUMBER TEXTON CYCLELENGTH
 source "$4"
-preload="${ORINTHAL_E2E_PRELOAD:-} $recorder"
+# Libraries the saver runs with under a sanitizer (see CMakeLists.txt) come
+# first; the recorder only where the calls are compared.
+sanitizer_preload=${ORINTHAL_E2E_PRELOAD:-}
+preload="$sanitizer_preload $recorder"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -68,9 +72,10 @@ compare() {
     fail "$name: the frames' GL calls differ"
   fi
   cmp -s "$work/$name.all.png" "$work/$name.needed.png" || fail "$name: the last frames differ"
-  local most
+  local most allowed=1
+  [[ " $* " == *" --no-background "* ]] && allowed=0
   most=$(most_backgrounds "$work/$name.needed.log")
-  ((most <= 2)) || fail "$name: $most backgrounds held at once"
+  ((most <= allowed)) || fail "$name: $most backgrounds held at once"
   ! grep -q 'OFF-MAIN-THREAD' "$work/$name.needed.log" || fail "$name: GL called off the first thread"
 }
 
@@ -94,8 +99,8 @@ ends=0
 for delay in 0 0.05 0.15 0.3 0.6; do
   for how in TERM key; do
     "$xvfb" run bash -c '
-      saver=$1 delay=$2 how=$3
-      "$saver" --window --size 200x150 &
+      saver=$1 delay=$2 how=$3 preload=$4
+      env LD_PRELOAD="$preload" "$saver" --window --size 200x150 &
       pid=$!
       sleep "$delay"
       if [[ $how == TERM ]]; then
@@ -106,7 +111,8 @@ for delay in 0 0.05 0.15 0.3 0.6; do
           [[ -n $window ]] && break
           sleep 0.05
         done
-        [[ -n $window ]] && xdotool key --window "$window" space
+        # The saver may close on the press, before the release is sent.
+        [[ -n $window ]] && xdotool key --window "$window" space 2>/dev/null
       fi
       for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
@@ -125,7 +131,7 @@ for delay in 0 0.05 0.15 0.3 0.6; do
       else
         [[ $status -eq 0 ]] || { echo "$how at $delay s: status $status" >&2; exit 1; }
       fi
-    ' _ "$saver" "$delay" "$how" 2>"$work/end.stderr" || fail "$(cat "$work/end.stderr")"
+    ' _ "$saver" "$delay" "$how" "$sanitizer_preload" 2>"$work/end.stderr" || fail "$(cat "$work/end.stderr")"
     ends=$((ends + 1))
   done
 done
