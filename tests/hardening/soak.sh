@@ -7,7 +7,7 @@
 # status 0 (a sanitizer error or a leak found at exit makes it non-zero),
 # that every frame was drawn, and that the resident set stays flat after the
 # warm-up: it samples VmRSS together with the frame the trace shows, and
-# prints the first sample after the warm-up, the last one and the peak.
+# prints the lowest sample early and late after the warm-up, and the peak.
 #
 # SOAK_PRELOAD, when set, is preloaded into the program: the build's
 # keep_gl_driver_preload module, which keeps the GL driver mapped so that
@@ -77,8 +77,19 @@ drawn=$(grep -c '^tick ' "$ORINTHAL_TRACE")
 [[ "$drawn" -eq "$frames" ]] || fail "$drawn frames drawn, expected $frames"
 [[ "$(tail -n 1 "$ORINTHAL_TRACE")" == "exit 0" ]] || fail "did not end through the clean path"
 
-read -r first_frame first_rss _ < <(awk -v w="$warm_up" '$1 >= w {print; exit}' "$work/samples")
-read -r last_frame last_rss peak < <(tail -n 1 "$work/samples")
+# A sample can catch the next picture's pixels in flight (prepared ahead on
+# the second thread, a picture change every frame here): a swing of about one
+# picture either way. A leak raises the lowest samples too, so the lowest of
+# the first third after the warm-up is held against the lowest of the last.
+read -r first_frame first_rss last_frame last_rss peak < <(awk -v w="$warm_up" 'BEGIN { n = 0 }
+  $1 >= w { f[n] = $1; r[n] = $2; h = $3; n++ }
+  END {
+    if (n < 3) { print ""; exit }
+    t = int(n / 3); a = 0; b = n - 1
+    for (i = 1; i < t; i++) if (r[i] < r[a]) a = i
+    for (i = n - t; i < n; i++) if (r[i] < r[b]) b = i
+    print f[a], r[a], f[b], r[b], h
+  }' "$work/samples")
 if [[ -z "${first_frame:-}" || "$first_frame" == "$last_frame" ]]; then
   echo "soak: $frames frames in ${elapsed}s; too few samples after frame $warm_up to judge the RSS"
   exit 0
