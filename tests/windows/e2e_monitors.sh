@@ -47,9 +47,16 @@ equal)  # two 1280 x 1024 side by side
   ;;
 esac
 
+# A prefix of its own, copied from the session's: Wine keeps the monitors it
+# saw in the prefix's registry, and the tests after this one run on a single
+# screen.
+cp -a "$WINEPREFIX" "$work/prefix" || fail "cannot copy the Wine prefix"
+export WINEPREFIX=$work/prefix
+
 xephyr_pid=
 e2e_before_cleanup() {
   wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
   if [[ -n $xephyr_pid ]]; then
     kill "$xephyr_pid" 2>/dev/null
     wait "$xephyr_pid" 2>/dev/null
