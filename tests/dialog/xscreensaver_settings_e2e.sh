@@ -51,6 +51,11 @@ cleanup() {
         wait "$daemon_pid" 2>/dev/null || true
     fi
     for pid in $(our_orinthal . 2>/dev/null); do kill -KILL "$pid" 2>/dev/null || true; done
+    # GTK's session bus may have started helpers as the test user that mount
+    # file systems under its home (~/.cache/doc, ~/.cache/gvfs): they go too.
+    pkill -KILL -u "$user" 2>/dev/null || true
+    awk -v w="$work/" 'index($2, w) == 1 {print $2}' /proc/mounts | sort -r |
+        while read -r mounted; do umount -l "$mounted" 2>/dev/null || true; done
     stop_xvfb
     umount "$configs" 2>/dev/null || true
     rm -rf "$work"
