@@ -89,7 +89,10 @@ bool MouseLeftItsPlace()
     newest.y = now.y & 0xFFFF;
     MOUSEMOVEPOINT history[64] = {};
     const int count = GetMouseMovePointsEx(sizeof newest, &newest, history, 64, GMMP_USE_DISPLAY_POINTS);
-    bool left = IsClosingMouseMove(start.x, start.y, now.x, now.y);
+    // Only moves the system recorded count: where the cursor stands now may
+    // be a position the system learns of only after the window was made
+    // (Wine's first word from the X server), which no one moved it to.
+    bool left = false;
     DWORD latest = SaverLibrary.MovesSeenUntil;
     for (int i = 0; i < count; ++i) {
         // Newest first; times are milliseconds that wrap, so compare by difference.

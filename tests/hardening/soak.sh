@@ -77,10 +77,10 @@ drawn=$(grep -c '^tick ' "$ORINTHAL_TRACE")
 [[ "$drawn" -eq "$frames" ]] || fail "$drawn frames drawn, expected $frames"
 [[ "$(tail -n 1 "$ORINTHAL_TRACE")" == "exit 0" ]] || fail "did not end through the clean path"
 
-# A sample can catch the next picture's pixels in flight (prepared ahead on
-# the second thread, a picture change every frame here): a swing of about one
-# picture either way. A leak raises the lowest samples too, so the lowest of
-# the first third after the warm-up is held against the lowest of the last.
+# A single sample can catch memory in flight (a rebuild and a picture change
+# every frame here), a swing of megabytes either way. A leak raises the
+# lowest samples too, so the lowest of the first third after the warm-up is
+# held against the lowest of the last.
 read -r first_frame first_rss last_frame last_rss peak < <(awk -v w="$warm_up" 'BEGIN { n = 0 }
   $1 >= w { f[n] = $1; r[n] = $2; h = $3; n++ }
   END {
