@@ -7,3 +7,7 @@
 // same GL calls either way.
 using ClosingCheck = bool (*)();
 void SetClosingCheck(ClosingCheck check);
+
+// Whether the last frame was given up so (nothing of it was presented); the
+// shells note it in their lifecycle trace.
+bool FrameGivenUp();

@@ -294,6 +294,11 @@ void EndSceneCycle(float)
 
 }  // namespace
 
+bool FrameGivenUp()
+{
+    return FrameAbandoned;
+}
+
 void RenderFrame(FrameSurface* surface)
 {
     const float s = FrameTimeScale();

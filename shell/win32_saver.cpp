@@ -71,7 +71,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         // Any timer draws: the saver runs only the one.
         RenderFrame(WindowSurface());
         static long ticks = 0;
-        TraceStep("tick %ld", ++ticks);
+        TraceStep("tick %ld%s", ++ticks, FrameGivenUp() ? " given-up" : "");
         return 0;
     }
     case WM_DESTROY:

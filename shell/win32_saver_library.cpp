@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "resources/win32_resource_ids.h"
+#include "shell/lifecycle_trace.h"
 #include "shell/win32_command_line.h"
 
 namespace {
@@ -69,8 +70,10 @@ void RecordCursor()
         SaverLibrary.CursorAtStart = POINT{0, 0};
 }
 
-void PostClose(HWND window)
+// Closes the saver from its loop; the reason goes to the lifecycle trace.
+void PostClose(HWND window, const char* reason)
 {
+    TraceStep("close %s", reason);
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
@@ -138,7 +141,7 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         // Sent from elsewhere while a frame looks at the queue: closed from
         // the loop instead, once the frame is given up, never under it.
         if (SaverLibrary.Drawing) {
-            PostClose(window);
+            PostMessageA(window, WM_CLOSE, 0, 0);
             return 0;
         }
         break;
@@ -287,29 +290,33 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        PostClose(window, "key");
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        PostClose(window, "button");
+        break;
     case WM_POWERBROADCAST:
-        PostClose(window);
+        PostClose(window, "power");
         break;
     case WM_MOUSEMOVE: {
         POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(window, &at);
         const POINT& start = SaverLibrary.CursorAtStart;
         if (IsClosingMouseMove(start.x, start.y, at.x, at.y) || MouseLeftItsPlace()) {
-            PostClose(window);
+            PostClose(window, "motion");
             SaverLibrary.CursorAtStart = at;
         }
         break;
     }
     case WM_ACTIVATEAPP:
         if (wParam == FALSE)
-            PostClose(window);
+            PostClose(window, "deactivated");
         break;
     case WM_POWER:
         if (wParam == PWR_CRITICALRESUME)
-            PostClose(window);
+            PostClose(window, "power");
         break;
     case WM_SETCURSOR:
         HideCursor();
@@ -341,7 +348,7 @@ bool SaverClosingPending()
             return true;  // DefScreenSaverProc closes on it once the loop reads it
     }
     if (MouseLeftItsPlace()) {
-        PostClose(SaverLibrary.Window);
+        PostClose(SaverLibrary.Window, "motion");
         return true;
     }
     return false;

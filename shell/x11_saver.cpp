@@ -347,7 +347,7 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
             DrawSaverFrame(frames);
-            TraceStep("tick %ld", ++tick);
+            TraceStep("tick %ld%s", ++tick, FrameGivenUp() ? " given-up" : "");
             deadline += periodNs;
             const int64_t after = MonotonicNs();
             if (deadline <= after) {

@@ -9,7 +9,10 @@
 # LLVM) or the font libraries (fontconfig, expat, FreeType), which do not
 # all survive a failed malloc, is not ours: it is listed with its stack, not
 # hidden, and the test goes on. Each run is under gdb, which stays outside the limit, so that a
-# crash always comes with its stack. Exit status 77 means "skipped".
+# crash always comes with its stack. A run still going after a minute is
+# interrupted and judged by the same rule from where it stood: the GL driver
+# waits for ever for a rendering thread it could not start, which is the
+# driver's; a wait of ours is a failure. Exit status 77 means "skipped".
 set -uo pipefail
 
 saver=$(readlink -f "$1")
@@ -33,7 +36,8 @@ library_crashes=0
 printf '%-8s %s\n' "limit" "outcome"
 for ((mb = first; mb <= last; mb += step)); do
   log="$work/run-$mb"
-  gdb -q -nx -batch -ex "set pagination off" -ex run -ex "bt 40" \
+  # SIGINT to gdb stops the program where it stands; "bt" then shows where.
+  timeout -s INT -k 30 60 gdb -q -nx -batch -ex "set pagination off" -ex run -ex "bt 40" \
     --args /bin/sh -c "ulimit -c 0; ulimit -v $((mb * 1024)); exec '$saver' --snapshot '$work/out.png' --text" \
     >"$log" 2>&1 </dev/null
   if grep -q "exited normally" "$log"; then
@@ -47,13 +51,16 @@ for ((mb = first; mb <= last; mb += step)); do
     fi
   elif signal=$(grep -m 1 -oE 'received signal SIG[A-Z]+' "$log"); then
     signal=${signal#received signal }
+    [[ "$signal" == SIGINT ]] && signal="hung (stopped after a minute)"
     stack=$(grep -E '^#[0-9]+ ' "$log")
     # The innermost frame in a library ("from /...") or in a source file of
     # ours (an absolute path; glibc's own read "./nptl/...", "../sysdeps/...")
     # that is not the C or C++ runtime tells whose code crashed: a memcpy the
     # driver called, or the abort LLVM calls when it runs out of memory, are
     # the driver's.
-    frame=$(grep -E ' from /| at /' <<<"$stack" | grep -vE 'libc\.so|libstdc\+\+|libgcc_s|ld-linux' | head -n 1)
+    # Our sources may be named relative to the build folder ("../../../render/").
+    frame=$(grep -E ' from /| at /| at [./]*/(render|shell|settings|gl|galaxy|texture)/' <<<"$stack" |
+      grep -vE 'libc\.so|libstdc\+\+|libgcc_s|ld-linux' | head -n 1)
     if [[ "$frame" =~ (swrast_dri\.so|libgallium|libLLVM|libfontconfig|libexpat|libfreetype) ]]; then
       outcome="$signal inside ${BASH_REMATCH[1]} (a system library, not ours); stack:"
       library_crashes=$((library_crashes + 1))

@@ -133,8 +133,8 @@ slow_frames() {
     >"$XDG_CONFIG_HOME/orinthal/settings"
 }
 
-# start_slow_saver: starts it on slow frames and sets frame_ms to how long one
-# of them took; returns as the next frame begins.
+# start_slow_saver: starts it on slow frames; returns as a frame begins, with
+# ticks_before set to the frames finished so far.
 start_slow_saver() {
   slow_frames
   env LD_PRELOAD="$preload" "$saver" --window 2>"$work/stderr" &
@@ -143,21 +143,16 @@ start_slow_saver() {
   local first
   first=$(ticks)
   wait_until 60 ticks_at_least $((first + 1)) || fail "stopped ticking"
-  local begun
-  begun=$(now_ms)
-  wait_until 60 ticks_at_least $((first + 2)) || fail "stopped ticking"
-  frame_ms=$(($(now_ms) - begun))
-  echo "a frame takes $frame_ms ms"
+  ticks_before=$(ticks)
 }
 
-# closes_within_the_frame STARTED_MS: the program ended well before the frame
-# it was drawing when told could have been finished.
+# closes_within_the_frame TOLD_MS: the frame under way when the program was
+# told to close was given up, not finished first. The trace says so; the
+# time it took is shown, not judged (a loaded machine stretches it).
 closes_within_the_frame() {
-  local took=$(($(now_ms) - $1))
-  echo "closed $took ms after it was told"
-  # The old program finished the frame first: at least a whole frame. The
-  # margin left is for the shutdown, slow under the sanitizers.
-  ((took < frame_ms)) || fail "took $took ms to close, and a frame takes $frame_ms ms"
+  echo "closed $(($(now_ms) - $1)) ms after it was told"
+  grep -qx "tick $((ticks_before + 1)) given-up" "$ORINTHAL_TRACE" ||
+    fail "the frame under way was not given up: $(grep '^tick ' "$ORINTHAL_TRACE" | tail -n 2 | tr '\n' ' ')"
 }
 
 case "$case_name" in

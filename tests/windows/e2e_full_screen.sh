@@ -70,5 +70,10 @@ sleep 2
 xdotool key --window "$saver" a
 rc=$(wait_rc saver 30) || exit 1
 [[ "$rc" == 0 ]] || fail "exit code $rc after a key"
+# xdotool presses through the X server while the window has the focus, but
+# sends the release to a window that is gone by then: the server would keep
+# the key down, and the next test's saver would see it pressed on its first
+# focus and close at once.
+xdotool keyup a
 
 echo "PASS"

@@ -9,6 +9,14 @@ scr=$1
 poke=$2
 
 delete_settings
+export ORINTHAL_TRACE=$work/trace
+
+# The saver's own account of its life goes with any failure.
+e2e_before_cleanup() {
+  [[ -s "$ORINTHAL_TRACE" ]] || return 0
+  echo "--- trace (ticks left out):"
+  grep -v '^tick ' "$ORINTHAL_TRACE"
+}
 
 start_saver() {
   start_bg saver wine "$scr" /s
