@@ -1,76 +1,20 @@
 #include "render/scene.h"
 
-#include <algorithm>
-#include <array>
 #include <ctime>
-#include <iterator>
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
+#include "render/background_textures.h"
 #include "render/outline_font.h"
 
-SceneStateRecord StartSceneState()
-{
-    SceneStateRecord start{};
-    start.FlightPhase[0] = 1000;
-    start.FlightPhase[1] = 3000;
-    start.FlightPhase[2] = 7000;
-    return start;
-}
-
-SceneStateRecord SceneState = StartSceneState();
-
 namespace {
-
-constexpr const char* PictureType = PictureResourceType;
-constexpr int StarSpriteId = StarSpritePictureId;
-
-// The twelve pictures in the order they are loaded: the star sprite, then
-// the backgrounds by resource id.
-constexpr std::array<ScenePicture, 1 + BackgroundCount> MakeLoadOrder()
-{
-    std::array<int, BackgroundCount> ids{};
-    std::copy(std::begin(BackgroundPictureIds), std::end(BackgroundPictureIds), ids.begin());
-    std::sort(ids.begin(), ids.end());
-    std::array<ScenePicture, 1 + BackgroundCount> order{};
-    order[0] = { StarSpriteId, PictureType, KeyablePicture };
-    for (int i = 0; i < BackgroundCount; ++i) {
-        order[i + 1] = { ids[i], PictureType, PlainPicture };
-    }
-    return order;
-}
-constexpr auto LoadOrder = MakeLoadOrder();
 
 bool seedFixed = false;
 unsigned int fixedSeed = 0;
 uint32_t usedSeed = 0;
 
-// The slot a background picture is shown in (an id the table lacks, which
-// no caller passes, gives the last slot rather than one past it).
-int SlotForBackgroundId(int id)
-{
-    int slot = 0;
-    while (slot < BackgroundCount - 1 && BackgroundPictureIds[slot] != id) {
-        ++slot;
-    }
-    return slot;
-}
-
 }  // namespace
-
-std::span<const ScenePicture> ScenePictures()
-{
-    return LoadOrder;
-}
-
-int BackgroundResourceId(int slot)
-{
-    if (slot < 0 || slot >= BackgroundCount) {
-        return 0;
-    }
-    return BackgroundPictureIds[slot];
-}
 
 void FixSceneSeed(unsigned int seed)
 {
@@ -124,11 +68,7 @@ void InitScene(int width, int height)
     SeedRandom(usedSeed);
 
     GlobalTextureLoader.SetMipmapping(1);
-    for (const ScenePicture& picture : LoadOrder) {
-        TextureInfo& info = picture.Id == StarSpriteId ? SceneState.StarTexture
-                                                       : SceneState.BackgroundTextures[SlotForBackgroundId(picture.Id)];
-        GlobalTextureLoader.LoadTextureResource(picture.Id, picture.Type, info, picture.Kind);
-    }
+    LoadSceneTextures();
     BuildSceneSky();
 }
 

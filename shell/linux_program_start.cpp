@@ -6,6 +6,7 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
@@ -48,6 +49,20 @@ void NoteProgramStart()
     Restarted = std::getenv(RestartMarker) != nullptr;
     unsetenv(RestartMarker);
     ResolveProgramPath();
+    // A picture's blocks (a few MB each, made and freed every cycle) come
+    // straight from mmap and go back when freed. glibc's sliding threshold
+    // would move them into the heap after the first free, where freed ones
+    // stay resident between the others.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // One heap for every thread: the second thread's decoding and glyphs
+    // then reuse what the first has freed (and the reverse), rather than
+    // keep an arena of their own resident beside it.
+    mallopt(M_ARENA_MAX, 1);
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 const char* ProgramPath()

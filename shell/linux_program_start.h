@@ -5,8 +5,15 @@
 
 // First thing in main, before anything reads the environment or starts a
 // child: takes the restart's marker out of the environment (so no child
-// inherits it) and resolves the program's real path once.
+// inherits it), resolves the program's real path once, has large heap
+// blocks returned to the system as soon as they are freed, and keeps every
+// thread on the one heap.
 void NoteProgramStart();
+
+// Gives the pages of freed heap memory back to the system: after the first
+// frame (the GL driver's shader compiles leave much of the heap free) and
+// after a picture's upload.
+void ReturnFreedMemory();
 
 // The real path of this program's file, links resolved, also when it was
 // started through the dynamic loader; empty when it cannot be found.

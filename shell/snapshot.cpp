@@ -13,33 +13,47 @@
 #include "shell/command_line.h"
 #include "shell/egl_context.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/linux_program_start.h"
 #include "shell/png_file.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/scene_life.h"
 
 std::vector<unsigned char> ReadFramePixels(int width, int height)
 {
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<unsigned char> rgba;
-    std::vector<unsigned char> rgb;
+    // One buffer, the size of the frame as read, made RGB in place: the
+    // frame is read while the GL driver holds most of the process's memory.
+    const std::size_t rgbaRow = static_cast<std::size_t>(width) * 4;
+    const std::size_t rgbRow = static_cast<std::size_t>(width) * 3;
+    const std::size_t rows = static_cast<std::size_t>(height);
+    std::vector<unsigned char> pixels;
+    std::vector<unsigned char> spare;
     try {
-        rgba.resize(stride * static_cast<std::size_t>(height));
-        rgb.resize(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
+        pixels.resize(rgbaRow * rows);
+        spare.resize(rgbRow);
     } catch (const std::bad_alloc&) {
         return {};
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 
-    // GL's rows run bottom to top; a picture's top to bottom.
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* from = rgba.data() + static_cast<std::size_t>(height - 1 - y) * stride;
-        unsigned char* to = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-        for (int x = 0; x < width; ++x) {
-            std::memcpy(to + x * 3, from + x * 4, 3);
-        }
+    // Each pixel's alpha dropped, front to back: every byte is written at or
+    // before the place it was read from.
+    unsigned char* to = pixels.data();
+    for (std::size_t i = 0; i < rgbaRow * rows; i += 4) {
+        *to++ = pixels[i];
+        *to++ = pixels[i + 1];
+        *to++ = pixels[i + 2];
     }
-    return rgb;
+    // GL's rows run bottom to top; a picture's top to bottom.
+    for (std::size_t y = 0; y < rows / 2; ++y) {
+        unsigned char* top = pixels.data() + y * rgbRow;
+        unsigned char* bottom = pixels.data() + (rows - 1 - y) * rgbRow;
+        std::memcpy(spare.data(), top, rgbRow);
+        std::memcpy(top, bottom, rgbRow);
+        std::memcpy(bottom, spare.data(), rgbRow);
+    }
+    pixels.resize(rgbRow * rows);
+    return pixels;
 }
 
 int RunSnapshot(const SaverOptions& options)
@@ -74,6 +88,9 @@ int RunSnapshot(const SaverOptions& options)
     for (int frame = 1; frame <= options.frames; ++frame) {
         DrawSaverFrame(&frames);
         TraceStep("tick %d", frame);
+        if (frame < options.frames && (BetweenFrames() || frame == 1)) {
+            ReturnFreedMemory();
+        }
     }
     const std::vector<unsigned char> pixels = ReadFramePixels(width, height);
 

@@ -65,6 +65,11 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         // A slow frame is given up once the saver is closing.
         SetClosingCheck(SaverClosingPending);
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
+        // The first frame as soon as the window is up, not one period later
+        // (as of old with ORINTHAL_ALL_PICTURES_AT_START).
+        if (!AllPicturesAtStartRequested()) {
+            PostMessage(window, WM_TIMER, FrameTimer, 0);
+        }
         return 0;
     }
     case WM_TIMER: {
@@ -72,6 +77,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         RenderFrame(WindowSurface());
         static long ticks = 0;
         TraceStep("tick %ld%s", ++ticks, FrameGivenUp() ? " given-up" : "");
+        BetweenFrames();
         return 0;
     }
     case WM_DESTROY:

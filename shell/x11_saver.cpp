@@ -316,14 +316,15 @@ bool ClosingDuringFrame()
     return reason != nullptr;
 }
 
-// Runs the frame tick until something closes the window. Ticks fall on
-// absolute deadlines, periodNs apart (--delay, 50 ms unless given); a frame
-// that overruns delays the next one, and the ticks it missed collapse into
-// that one, as a window timer's do.
+// Runs the frame tick until something closes the window. The first frame
+// comes at once (one period later with the start of old); later ticks fall
+// on absolute deadlines, periodNs apart (--delay, 50 ms unless given); a
+// frame that overruns delays the next one, and the ticks it missed collapse
+// into that one, as a window timer's do.
 void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 {
     Display* display = saver->display;
-    int64_t deadline = MonotonicNs() + periodNs;
+    int64_t deadline = MonotonicNs() + (AllPicturesAtStartRequested() ? periodNs : 0);
     long tick = 0;
     for (;;) {
         while (saver->closeReason == nullptr && XPending(display) > 0) {
@@ -348,6 +349,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
         if (now >= deadline) {
             DrawSaverFrame(frames);
             TraceStep("tick %ld%s", ++tick, FrameGivenUp() ? " given-up" : "");
+            if (BetweenFrames() || tick == 1) {
+                ReturnFreedMemory();
+            }
             deadline += periodNs;
             const int64_t after = MonotonicNs();
             if (deadline <= after) {

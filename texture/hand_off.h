@@ -37,20 +37,21 @@ public:
         return true;
     }
 
-    // The maker's side: hands the result over. One given up meanwhile is
-    // freed here, on the maker's thread.
-    void Deliver(T value)
+    // The maker's side: hands the result over; false when it was given up
+    // meanwhile, and then freed here, on the maker's thread.
+    bool Deliver(T value)
     {
         {
             std::lock_guard<std::mutex> guard(lock_);
             making_ = false;
             if (state_ != State::Making) {
-                return;  // given up: value is freed as it goes out of scope
+                return false;  // given up: value is freed as it goes out of scope
             }
             value_ = std::move(value);
             state_ = State::Ready;
         }
         ready_.notify_all();
+        return true;
     }
 
     // The user's side: the result, waiting while it is being made; empty when
@@ -90,6 +91,13 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock_);
         return state_ == State::Expected || state_ == State::Making || state_ == State::Ready;
+    }
+
+    // Whether it has been delivered and waits to be taken.
+    bool Ready()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return state_ == State::Ready;
     }
 
     // Whether the maker is at work on it, given up or not (Drop does not

@@ -50,15 +50,16 @@ bool AllocateImage(ImageMemory& memory, size_t bytes, bool zeroed)
 {
     if (kMapLargeImages && bytes >= kHugePage) {
         // Anonymous mappings are zeroed already; map a spare huge page so the
-        // image can start on a 2 MB boundary.
+        // image can start on a 2 MB boundary. Only the huge pages the image
+        // fills whole are asked for: a part-filled one would be resident
+        // whole (a 1024 x 768 picture's last megabyte would take a whole 2 MB page).
         const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
         void* mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED) {
             return false;
         }
         const uintptr_t start = (reinterpret_cast<uintptr_t>(mapping) + kHugePage - 1) & ~(kHugePage - 1);
-        madvise(reinterpret_cast<void*>(start), mapped - (start - reinterpret_cast<uintptr_t>(mapping)),
-                MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(start), bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
         memory.data = reinterpret_cast<unsigned char*>(start);
         memory.mapping = mapping;
         memory.mappedBytes = mapped;

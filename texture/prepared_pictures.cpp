@@ -1,6 +1,7 @@
 #include "texture/prepared_pictures.h"
 
-#include <deque>
+#include <condition_variable>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -25,11 +26,25 @@ struct Slot {
     HandOff<PreparedHandle> result;  // empty: not prepared, the loader decodes
 };
 
-// Guards the list and every Begin and Deliver: a slot is removed only while
-// no picture is being made for it.
+// Guards the list and every Begin and Deliver. A slot is removed by whoever
+// closes it while no picture is being made for it: the taker once it has
+// taken it, DropPreparedPictures, or else the maker when it finds its result
+// given up.
 std::mutex Lock;
-std::deque<Slot> Slots;  // a deque: a waiting taker keeps its reference
+std::list<Slot> Slots;  // a list: the maker and a waiting taker keep their slot
 uint8_t HighQuality = 1;
+std::condition_variable MoreWork;  // wakes a serving thread
+bool Serving = false;              // a serving thread takes later requests
+
+Slot& AddSlot(const PictureRequest& request, const TextureLoader& options)
+{
+    Slot& slot = Slots.emplace_back();
+    slot.id = request.id;
+    slot.type = request.type;
+    slot.key = PictureKeyFor(options, request.kind);
+    slot.result.Expect();
+    return slot;
+}
 
 PreparedPicture* Prepare(int id, const char* type, const PictureKey& key, uint8_t highQuality)
 {
@@ -76,33 +91,39 @@ void ExpectPreparedPictures(const PictureRequest* requests, int count, const Tex
     std::lock_guard<std::mutex> guard(Lock);
     HighQuality = options.highQuality;
     for (int i = 0; i < count; ++i) {
-        Slot& slot = Slots.emplace_back();
-        slot.id = requests[i].id;
-        slot.type = requests[i].type;
-        slot.key = PictureKeyFor(options, requests[i].kind);
-        slot.result.Expect();
+        AddSlot(requests[i], options);
     }
 }
 
-void PrepareExpectedPictures()
+namespace {
+
+// Prepares every announced picture in order; with waitForMore, then waits
+// for later requests until the requests are closed.
+void PreparePictures(bool waitForMore)
 {
     BeginDecoderThread();
-    for (size_t i = 0;; ++i) {
-        Slot* slot = nullptr;
-        int id = 0;
-        std::string type;
+    for (;;) {
+        std::list<Slot>::iterator slot;
+        PictureRequest request{};
         PictureKey key{};
         uint8_t highQuality = 1;
+        std::string type;
         {
-            std::lock_guard<std::mutex> guard(Lock);
-            if (i >= Slots.size()) {
+            std::unique_lock<std::mutex> guard(Lock);
+            for (;;) {
+                slot = Slots.begin();
+                while (slot != Slots.end() && !slot->result.Begin()) {
+                    ++slot;  // taken as nothing, given up, or done
+                }
+                if (slot != Slots.end() || !waitForMore || !Serving) {
+                    break;
+                }
+                MoreWork.wait(guard);
+            }
+            if (slot == Slots.end()) {
                 break;
             }
-            if (!Slots[i].result.Begin()) {
-                continue;  // taken as nothing, or given up
-            }
-            slot = &Slots[i];
-            id = slot->id;
+            request.id = slot->id;
             type = slot->type;
             key = slot->key;
             highQuality = HighQuality;
@@ -110,29 +131,85 @@ void PrepareExpectedPictures()
         // Short of memory here, the loader decodes the picture itself.
         PreparedHandle result;
         try {
-            result.reset(Prepare(id, type.c_str(), key, highQuality));
+            result.reset(Prepare(request.id, type.c_str(), key, highQuality));
         } catch (const std::bad_alloc&) {
             result.reset();
         }
         std::lock_guard<std::mutex> guard(Lock);
-        slot->result.Deliver(std::move(result));
+        if (!slot->result.Deliver(std::move(result))) {
+            Slots.erase(slot);  // given up while being made
+        }
     }
     EndDecoderThread();
 }
 
-void DropPreparedPictures()
+}  // namespace
+
+void PrepareExpectedPictures()
+{
+    PreparePictures(false);
+}
+
+void OpenPictureRequests()
 {
     std::lock_guard<std::mutex> guard(Lock);
-    bool busy = false;
+    Serving = true;
+}
+
+void ServePreparedPictures()
+{
+    PreparePictures(true);
+}
+
+bool RequestPreparedPicture(const PictureRequest& request, const TextureLoader& options)
+{
+    if (request.type == nullptr) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (!Serving) {
+            return false;
+        }
+        for (Slot& slot : Slots) {
+            if (slot.id == request.id && slot.type == request.type && slot.result.Open()) {
+                return true;
+            }
+        }
+        HighQuality = options.highQuality;
+        AddSlot(request, options);
+    }
+    MoreWork.notify_all();
+    return true;
+}
+
+bool PreparedPictureReady(int id, const char* type)
+{
+    if (type == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(Lock);
     for (Slot& slot : Slots) {
-        slot.result.Drop();
-        busy = busy || slot.result.Busy();
+        if (slot.id == id && slot.type == type && slot.result.Open()) {
+            return slot.result.Ready();
+        }
     }
-    // A picture being prepared right now is freed by the preparing thread
-    // itself; keep the slots until it has handed it over.
-    if (!busy) {
-        Slots.clear();
+    return false;
+}
+
+void DropPreparedPictures()
+{
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Serving = false;
+        // A picture being prepared right now is freed, and its slot removed,
+        // by the preparing thread itself once it hands it over.
+        for (auto slot = Slots.begin(); slot != Slots.end();) {
+            slot->result.Drop();
+            slot = slot->result.Busy() ? std::next(slot) : Slots.erase(slot);
+        }
     }
+    MoreWork.notify_all();
 }
 
 PreparedPicture* TakePreparedPicture(int id, const char* type)
@@ -140,20 +217,26 @@ PreparedPicture* TakePreparedPicture(int id, const char* type)
     if (type == nullptr) {
         return nullptr;
     }
-    Slot* found = nullptr;
+    auto found = Slots.end();
     {
         std::lock_guard<std::mutex> guard(Lock);
-        for (Slot& slot : Slots) {
-            if (slot.id == id && slot.type == type && slot.result.Open()) {
-                found = &slot;
+        for (auto slot = Slots.begin(); slot != Slots.end(); ++slot) {
+            if (slot->id == id && slot->type == type && slot->result.Open()) {
+                found = slot;
                 break;
             }
+        }
+        if (found == Slots.end()) {
+            return nullptr;
         }
     }
     // Not begun yet: this thread would only wait, so it decodes the picture
     // itself and the preparing thread moves on to the next.
-    return found != nullptr ? found->result.Take(HandOff<PreparedHandle>::IfNotBegun::TakeNothing).release()
-                            : nullptr;
+    PreparedHandle taken = found->result.Take(HandOff<PreparedHandle>::IfNotBegun::TakeNothing);
+    // Taken, so closed and no longer being made: the slot is the taker's.
+    std::lock_guard<std::mutex> guard(Lock);
+    Slots.erase(found);
+    return taken.release();
 }
 
 void ReleasePreparedPicture(PreparedPicture* prepared)

@@ -32,8 +32,25 @@ void ExpectPreparedPictures(const PictureRequest* requests, int count, const Tex
 // announced picture in order, handing each over as soon as it is done.
 void PrepareExpectedPictures();
 
+// The same for a thread that stays: once every announced picture is done it
+// waits for the ones RequestPreparedPicture adds, until DropPreparedPictures.
+// OpenPictureRequests comes first, on the thread that will load them.
+void OpenPictureRequests();
+void ServePreparedPictures();
+
+// Asks the serving thread for one more picture, with the loader's options as
+// they are now; false when no thread serves (none started, or it has been
+// ended), and the loader then decodes the picture itself. Asking for one
+// already asked for and not yet taken asks nothing more.
+bool RequestPreparedPicture(const PictureRequest& request, const TextureLoader& options);
+
+// Whether the picture for (id, type) has been prepared and waits to be taken,
+// so that taking it waits for nothing.
+bool PreparedPictureReady(int id, const char* type);
+
 // Gives up every announced picture the preparing thread has not started and
-// frees the ones nobody took; afterwards every load decodes for itself.
+// frees the ones nobody took, and ends a serving thread's wait; afterwards
+// every load decodes for itself.
 void DropPreparedPictures();
 
 // What the preparing thread made of one picture.

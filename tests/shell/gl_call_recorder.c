@@ -123,6 +123,14 @@ void glGenTextures(GLsizei n, GLuint* names)
     next_glGenTextures(n, names);
     Log("glGenTextures(%d) = %u", n, n > 0 ? names[0] : 0);
 }
+void glDeleteTextures(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i) {
+        Log("glDeleteTextures(%u)", names[i]);
+    }
+    NEXT(glDeleteTextures, void (*)(GLsizei, const GLuint*));
+    next_glDeleteTextures(n, names);
+}
 void glGetFloatv(GLenum pname, GLfloat* v) { Log("glGetFloatv(%#x)", pname); NEXT(glGetFloatv, void (*)(GLenum, GLfloat*)); next_glGetFloatv(pname, v); }
 void glGetIntegerv(GLenum pname, GLint* v)
 {

@@ -9,6 +9,10 @@ recorder=$2
 # Libraries the saver runs with under a sanitizer (see CMakeLists.txt) come first.
 preload="${ORINTHAL_E2E_PRELOAD:-} $recorder"
 
+# Both in the start of old, with every picture uploaded at set-up: how soon
+# the second thread has a later picture ready moves its upload in time.
+export ORINTHAL_ALL_PICTURES_AT_START=1
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"

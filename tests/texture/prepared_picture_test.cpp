@@ -142,4 +142,52 @@ TEST_F(PreparedPictures, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
     EXPECT_EQ(Load(loader, requests[0]).result, 1);
 }
 
+// A thread that stays serves pictures asked for one at a time while the
+// loader uploads the ones before (broken ones too), and ends, freeing what
+// nobody took, when the requests are closed, whether it is waiting or
+// preparing.
+TEST_F(PreparedPictures, AServingThreadGivesLaterRequestsAndEndsWhenClosed)
+{
+    const std::vector<PictureRequest> later = {
+        {121, kType, PlainPicture}, {302, kType, PlainPicture}, {999, kType, PlainPicture}, {130, kType, PlainPicture}};
+    TextureLoader loader;
+    std::vector<Outcome> serial;
+    for (const PictureRequest& request : later) {
+        serial.push_back(Load(loader, request));
+    }
+
+    OpenPictureRequests();
+    const PictureRequest first{120, kType, PlainPicture};
+    ExpectPreparedPictures(&first, 1, loader);
+    std::thread server(ServePreparedPictures);
+    EXPECT_EQ(Load(loader, first).result, 1);
+    for (size_t i = 0; i < later.size(); ++i) {
+        SCOPED_TRACE(later[i].id);
+        ASSERT_TRUE(RequestPreparedPicture(later[i], loader));
+        EXPECT_TRUE(RequestPreparedPicture(later[i], loader)) << "asked twice";
+        while (!PreparedPictureReady(later[i].id, kType)) {
+            std::this_thread::yield();
+        }
+        ExpectSame(Load(loader, later[i]), serial[i]);
+        EXPECT_FALSE(PreparedPictureReady(later[i].id, kType)) << "taken once";
+    }
+
+    // Closed while one is being prepared and one waits: both freed, the
+    // thread ends, and later requests are refused.
+    ASSERT_TRUE(RequestPreparedPicture(later[0], loader));
+    ASSERT_TRUE(RequestPreparedPicture(later[3], loader));
+    DropPreparedPictures();
+    server.join();
+    DropPreparedPictures();
+    EXPECT_FALSE(RequestPreparedPicture(later[0], loader));
+    EXPECT_EQ(TakePreparedPicture(121, kType), nullptr);
+    EXPECT_EQ(TakePreparedPicture(130, kType), nullptr);
+
+    // Closed while it waits for work.
+    OpenPictureRequests();
+    std::thread idle(ServePreparedPictures);
+    DropPreparedPictures();
+    idle.join();
+}
+
 }  // namespace

@@ -1,0 +1,52 @@
+#include "render/scene_state.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+SceneStateRecord StartSceneState()
+{
+    SceneStateRecord start{};
+    start.FlightPhase[0] = 1000;
+    start.FlightPhase[1] = 3000;
+    start.FlightPhase[2] = 7000;
+    return start;
+}
+
+SceneStateRecord SceneState = StartSceneState();
+
+namespace {
+
+constexpr const char* PictureType = PictureResourceType;
+constexpr int StarSpriteId = StarSpritePictureId;
+
+// The twelve pictures in the order they are loaded: the star sprite, then
+// the backgrounds by resource id.
+constexpr std::array<ScenePicture, 1 + BackgroundCount> MakeLoadOrder()
+{
+    std::array<int, BackgroundCount> ids{};
+    std::copy(std::begin(BackgroundPictureIds), std::end(BackgroundPictureIds), ids.begin());
+    std::sort(ids.begin(), ids.end());
+    std::array<ScenePicture, 1 + BackgroundCount> order{};
+    order[0] = { StarSpriteId, PictureType, KeyablePicture };
+    for (int i = 0; i < BackgroundCount; ++i) {
+        order[i + 1] = { ids[i], PictureType, PlainPicture };
+    }
+    return order;
+}
+constexpr auto LoadOrder = MakeLoadOrder();
+
+}  // namespace
+
+std::span<const ScenePicture> ScenePictures()
+{
+    return LoadOrder;
+}
+
+int BackgroundResourceId(int slot)
+{
+    if (slot < 0 || slot >= BackgroundCount) {
+        return 0;
+    }
+    return BackgroundPictureIds[slot];
+}

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Pictures uploaded as needed against all at set-up (ORINTHAL_ALL_PICTURES_AT_START):
+# every frame the same, byte for byte, through every picture change; one
+# background texture held at a time, none without the plate; and a saver
+# ended at any moment, with its second thread preparing, ends at once and
+# cleanly.
+#   pictures_as_needed.sh ORINTHAL GL_CALL_RECORDER XVFB_SH SETTINGS_FILE_SH
+set -uo pipefail
+
+saver=$1
+recorder=$2
+xvfb=$3
+# write_settings FILE NUMBER TEXTON CYCLELENGTH
+source "$4"
+# Libraries the saver runs with under a sanitizer (see CMakeLists.txt) come
+# first; the recorder only where the calls are compared.
+sanitizer_preload=${ORINTHAL_E2E_PRELOAD:-}
+preload="$sanitizer_preload $recorder"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The calls of each frame, from its glClear to its glFinish, with every
+# texture name replaced by the pixels last uploaded under it: names are
+# given out in another order when textures come and go.
+frame_calls() {
+  awk '
+    /^glBindTexture/ { match($0, /[0-9]+\)$/); bound = substr($0, RSTART, RLENGTH - 1) }
+    /^glTexImage2D/ { pixels[bound] = $NF }
+    /^glDeleteTextures/ { match($0, /[0-9]+\)$/); delete pixels[substr($0, RSTART, RLENGTH - 1)] }
+    /^glClear\(/ { inside = 1 }
+    inside {
+      line = $0
+      if (line ~ /^glBindTexture/) { line = "glBindTexture(" (bound in pixels ? pixels[bound] : "none " bound) ")" }
+      print line
+    }
+    /^glFinish/ { inside = 0 }
+  ' "$1"
+}
+
+# The most background textures alive at once (the star sprite's is the first).
+most_backgrounds() {
+  awk '/^glGenTextures/ { if (++alive > most) most = alive } /^glDeleteTextures/ { --alive }
+       END { print most - 1 }' "$1"
+}
+
+# shoot NAME ALL FRAMES ARGS...: a snapshot with every GL call recorded.
+shoot() {
+  local name=$1 all=$2 frames=$3
+  shift 3
+  env -u DISPLAY ORINTHAL_ALL_PICTURES_AT_START="$all" GL_CALL_LOG="$work/$name.log" LD_PRELOAD="$preload" \
+    "$saver" --snapshot "$work/$name.png" --size 160x120 --frames "$frames" --seed 11 "$@" \
+    2>"$work/$name.stderr" || fail "$name snapshot failed: $(cat "$work/$name.stderr")"
+}
+
+# compare NAME FRAMES ARGS...: both ways, the same frames.
+compare() {
+  local name=$1 frames=$2
+  shift 2
+  shoot "$name.all" 1 "$frames" "$@"
+  shoot "$name.needed" 0 "$frames" "$@"
+  frame_calls "$work/$name.all.log" >"$work/$name.all.frames"
+  frame_calls "$work/$name.needed.log" >"$work/$name.needed.frames"
+  [[ $(grep -c '^glClear(' "$work/$name.needed.frames") -eq $frames ]] || fail "$name: expected $frames frames"
+  if ! cmp -s "$work/$name.all.frames" "$work/$name.needed.frames"; then
+    diff "$work/$name.all.frames" "$work/$name.needed.frames" | head -10 >&2
+    fail "$name: the frames' GL calls differ"
+  fi
+  cmp -s "$work/$name.all.png" "$work/$name.needed.png" || fail "$name: the last frames differ"
+  local most allowed=1
+  [[ " $* " == *" --no-background "* ]] && allowed=0
+  most=$(most_backgrounds "$work/$name.needed.log")
+  ((most <= allowed)) || fail "$name: $most backgrounds held at once"
+  ! grep -q 'OFF-MAIN-THREAD' "$work/$name.needed.log" || fail "$name: GL called off the first thread"
+}
+
+# A cycle of one frame (CycleLength 0, which only a settings file can hold):
+# every frame shows the next picture, twice round the eleven and on.
+export XDG_CONFIG_HOME="$work/config"
+write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
+for text in --text --no-text; do
+  for background in --background --no-background; do
+    compare "cycle0$text$background" 25 $text $background
+  done
+done
+# The shortest cycle the dialog offers, 201 frames, through the twelfth cycle.
+write_settings "$XDG_CONFIG_HOME/orinthal/settings" 10 0 10
+compare cycle10 2420
+
+# Ended in the middle: a window whose second thread prepares a picture on
+# every tick, ended by SIGTERM or a key at moments spread over its start.
+write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
+ends=0
+for delay in 0 0.05 0.15 0.3 0.6; do
+  for how in TERM key; do
+    "$xvfb" run bash -c '
+      saver=$1 delay=$2 how=$3 preload=$4
+      env LD_PRELOAD="$preload" "$saver" --window --size 200x150 &
+      pid=$!
+      sleep "$delay"
+      if [[ $how == TERM ]]; then
+        kill -TERM "$pid"
+      else
+        for _ in $(seq 50); do
+          window=$(xdotool search --name "^Orinthal\$" 2>/dev/null | head -1)
+          [[ -n $window ]] && break
+          sleep 0.05
+        done
+        # The saver may close on the press, before the release is sent.
+        [[ -n $window ]] && xdotool key --window "$window" space 2>/dev/null
+      fi
+      for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+      done
+      if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        echo "did not end within 5 s of $how at $delay s" >&2
+        exit 1
+      fi
+      wait "$pid"
+      status=$?
+      if [[ $how == TERM ]]; then
+        # Ended by the signal, as xscreensaver expects.
+        [[ $status -eq 143 ]] || { echo "$how at $delay s: status $status" >&2; exit 1; }
+      else
+        [[ $status -eq 0 ]] || { echo "$how at $delay s: status $status" >&2; exit 1; }
+      fi
+    ' _ "$saver" "$delay" "$how" "$sanitizer_preload" 2>"$work/end.stderr" || fail "$(cat "$work/end.stderr")"
+    ends=$((ends + 1))
+  done
+done
+echo "ok: frames alike through every picture change; $ends ends clean"
