@@ -19,15 +19,8 @@ readme=$3
 configs=/usr/share/xscreensaver/config
 user=orinthal-e2e
 
-if [[ $(id -u) -ne 0 ]]; then
-    echo "SKIP: needs root for a private mount namespace and an unprivileged test user"
-    exit 77
-fi
-if [[ -z ${ORINTHAL_PRIVATE_MOUNTS:-} ]]; then
-    ORINTHAL_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
-fi
-
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/private_mounts.sh"
 source "$here/../support/xvfb.sh"
 source "$here/../support/xscreensaver_resources.sh"
 
