@@ -1,6 +1,6 @@
 #include "shell/egl_wayland_context.h"
 
-#include <vector>
+#include <string_view>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -13,6 +13,7 @@ struct WaylandGlContext {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;
+    bool presentOpaque = false;  // the buffers can be handed over without alpha
 };
 
 struct WaylandGlSurface {
@@ -40,33 +41,42 @@ EGLDisplay OpenWaylandDisplay(wl_display* display)
     return getPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
 }
 
-// An opaque window: a configuration without alpha, so that the compositor
-// never blends the desktop through what the frame leaves in alpha.
-EGLConfig ChooseOpaqueConfig(EGLDisplay display)
+// RGBA8 with depth, as the headless pbuffer has it: the frames then come
+// out exactly as they do there and in the X11 window (the driver rounds the
+// stars' blending differently into a buffer without alpha). The clear
+// leaves alpha at one half, so the surface is presented opaque.
+EGLConfig ChooseConfig(EGLDisplay display)
 {
     const EGLint wanted[] = {
         EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
         EGL_DEPTH_SIZE, 24,
         EGL_NONE,
     };
+    EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, wanted, nullptr, 0, &count) || count < 1) {
+    if (!eglChooseConfig(display, wanted, &config, 1, &count) || count < 1) {
         return nullptr;
     }
-    std::vector<EGLConfig> configs(static_cast<size_t>(count));
-    eglChooseConfig(display, wanted, configs.data(), count, &count);
-    for (EGLint i = 0; i < count; ++i) {
-        EGLint alpha = -1;
-        EGLint red = -1;
-        eglGetConfigAttrib(display, configs[static_cast<size_t>(i)], EGL_ALPHA_SIZE, &alpha);
-        eglGetConfigAttrib(display, configs[static_cast<size_t>(i)], EGL_RED_SIZE, &red);
-        if (alpha == 0 && red == 8) {
-            return configs[static_cast<size_t>(i)];
+    return config;
+}
+
+bool HasExtension(EGLDisplay display, std::string_view name)
+{
+    const char* list = eglQueryString(display, EGL_EXTENSIONS);
+    std::string_view extensions = list != nullptr ? list : "";
+    for (size_t start = 0; start < extensions.size();) {
+        size_t end = extensions.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = extensions.size();
         }
+        if (extensions.substr(start, end - start) == name) {
+            return true;
+        }
+        start = end + 1;
     }
-    return configs[0];
+    return false;
 }
 
 }  // namespace
@@ -89,10 +99,11 @@ WaylandGlContext* CreateWaylandGlContext(wl_display* display, std::string* error
     if (!eglBindAPI(EGL_OPENGL_API)) {
         return fail("EGL offers no desktop OpenGL", gl);
     }
-    gl->config = ChooseOpaqueConfig(gl->display);
+    gl->config = ChooseConfig(gl->display);
     if (gl->config == nullptr) {
-        return fail("no EGL window configuration with RGB8 and a 24-bit depth buffer", gl);
+        return fail("no EGL window configuration with RGBA8 and a 24-bit depth buffer", gl);
     }
+    gl->presentOpaque = HasExtension(gl->display, "EGL_EXT_present_opaque");
     // No profile requested: Mesa then gives a compatibility context, so the
     // fixed-function pipeline and immediate mode are there.
     gl->context = eglCreateContext(gl->display, gl->config, EGL_NO_CONTEXT, nullptr);
@@ -125,8 +136,10 @@ WaylandGlSurface* CreateWaylandGlSurface(WaylandGlContext* gl, wl_surface* surfa
     window->display = gl->display;
     window->window = wl_egl_window_create(surface, width, height);
     if (window->window != nullptr) {
+        const EGLint opaque[] = {EGL_PRESENT_OPAQUE_EXT, EGL_TRUE, EGL_NONE};
         window->egl = eglCreateWindowSurface(gl->display, gl->config,
-                                             reinterpret_cast<EGLNativeWindowType>(window->window), nullptr);
+                                             reinterpret_cast<EGLNativeWindowType>(window->window),
+                                             gl->presentOpaque ? opaque : nullptr);
     }
     if (window->egl == EGL_NO_SURFACE) {
         if (error != nullptr) {

@@ -59,6 +59,10 @@ struct SaverSurface {
     int bufferHeight = 0;
     int bufferScale = 1;
     wl_callback* frameCallback = nullptr;  // the last frame not yet shown
+    int drawnWidth = 0;     // the size of the last frame drawn, and of the last shown
+    int drawnHeight = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
 };
 
 struct WaylandSaver {
@@ -159,6 +163,13 @@ void OnFrameShown(void* data, wl_callback* callback, uint32_t)
     auto* surface = static_cast<SaverSurface*>(data);
     wl_callback_destroy(callback);
     surface->frameCallback = nullptr;
+    // The trace says when the compositor first showed a frame of a size, so
+    // that a test can look at the output then.
+    if (surface->drawnWidth != surface->shownWidth || surface->drawnHeight != surface->shownHeight) {
+        surface->shownWidth = surface->drawnWidth;
+        surface->shownHeight = surface->drawnHeight;
+        TraceStep("shown %s %dx%d", OutputName(*surface), surface->shownWidth, surface->shownHeight);
+    }
 }
 
 const wl_callback_listener FrameShownListener = {.done = OnFrameShown};
@@ -208,6 +219,13 @@ void OnSurfaceConfigure(void* data, xdg_surface* shellSurface, uint32_t serial)
             width = surface->saver->options->width;
             height = surface->saver->options->height;
         }
+    }
+    if (width > 0 && height > 0 && (width != surface->logicalWidth || height != surface->logicalHeight)) {
+        // The whole surface is opaque, whatever alpha the frame leaves.
+        wl_region* whole = wl_compositor_create_region(surface->saver->compositor);
+        wl_region_add(whole, 0, 0, width, height);
+        wl_surface_set_opaque_region(surface->surface, whole);
+        wl_region_destroy(whole);
     }
     surface->logicalWidth = width;
     surface->logicalHeight = height;
@@ -482,6 +500,8 @@ bool DrawTick(WaylandSaver* saver)
         surface->frameCallback = wl_surface_frame(surface->surface);
         wl_callback_add_listener(surface->frameCallback, &FrameShownListener, surface.get());
         DrawOutputScene(surface->sceneId, &surface->frames, surface->bufferWidth, surface->bufferHeight);
+        surface->drawnWidth = surface->bufferWidth;
+        surface->drawnHeight = surface->bufferHeight;
         drawn = true;
         if (FrameGivenUp()) {
             break;
