@@ -7,9 +7,6 @@
 
 #include "shell/command_line.h"
 
-// The variable that overrides the choice the session makes.
-inline constexpr const char* DisplayBackendVariable = "ORINTHAL_BACKEND";
-
 enum class DisplayPath {
     X11,
     Wayland,

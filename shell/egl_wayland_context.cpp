@@ -1,6 +1,7 @@
 #include "shell/egl_wayland_context.h"
 
 #include <string_view>
+#include <vector>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -54,12 +55,23 @@ EGLConfig ChooseConfig(EGLDisplay display)
         EGL_DEPTH_SIZE, 24,
         EGL_NONE,
     };
-    EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, wanted, &config, 1, &count) || count < 1) {
+    if (!eglChooseConfig(display, wanted, nullptr, 0, &count) || count < 1) {
         return nullptr;
     }
-    return config;
+    std::vector<EGLConfig> configs(static_cast<size_t>(count));
+    eglChooseConfig(display, wanted, configs.data(), count, &count);
+    // Deeper colour sorts first; the frames are made for exactly 8 bits.
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint red = 0;
+        EGLint alpha = 0;
+        eglGetConfigAttrib(display, configs[static_cast<size_t>(i)], EGL_RED_SIZE, &red);
+        eglGetConfigAttrib(display, configs[static_cast<size_t>(i)], EGL_ALPHA_SIZE, &alpha);
+        if (red == 8 && alpha == 8) {
+            return configs[static_cast<size_t>(i)];
+        }
+    }
+    return configs[0];
 }
 
 bool HasExtension(EGLDisplay display, std::string_view name)
