@@ -486,14 +486,26 @@ bool ClosingDuringFrame()
     return saver->input.closeReason != nullptr;
 }
 
+// A surface the next tick draws: its GL surface made, and its last frame
+// shown by the compositor.
+bool ReadyToDraw(const SaverSurface& surface)
+{
+    return surface.gl != nullptr && surface.frameCallback == nullptr && surface.bufferWidth > 0;
+}
+
+bool AnyReadyToDraw(const WaylandSaver& saver)
+{
+    return std::any_of(saver.surfaces.begin(), saver.surfaces.end(),
+                       [](const auto& surface) { return ReadyToDraw(*surface); });
+}
+
 // Draws every surface whose last frame the compositor has shown: an output
 // that shows nothing is not drawn for. True when any was drawn.
 bool DrawTick(WaylandSaver* saver)
 {
     bool drawn = false;
     for (auto& surface : saver->surfaces) {
-        if (surface->gl == nullptr || surface->frameCallback != nullptr || surface->bufferWidth <= 0 ||
-            !MakeWaylandGlSurfaceCurrent(saver->gl, surface->gl)) {
+        if (!ReadyToDraw(*surface) || !MakeWaylandGlSurfaceCurrent(saver->gl, surface->gl)) {
             continue;
         }
         // Asked before the swap, which commits it with the frame.
@@ -525,6 +537,8 @@ bool Dispatch(WaylandSaver* saver)
 // The frame tick, as the X11 saver's: the first frame as soon as a surface
 // is ready, later ones on absolute deadlines periodNs apart; the compositor's
 // frame callbacks only hold back a surface whose last frame it has not shown.
+// A tick with no surface to draw waits for one (or for input, or a signal),
+// so that nothing spins while the compositor shows nothing.
 void RunTicks(WaylandSaver* saver, int64_t periodNs)
 {
     wl_display* display = saver->display;
@@ -547,7 +561,8 @@ void RunTicks(WaylandSaver* saver, int64_t periodNs)
             deadline = MonotonicNs() + (AllPicturesAtStartRequested() ? periodNs : 0);
         }
         const int64_t now = MonotonicNs();
-        if (deadline != 0 && now >= deadline) {
+        const bool ready = AnyReadyToDraw(*saver);
+        if (deadline != 0 && now >= deadline && ready) {
             const bool drawn = DrawTick(saver);
             TraceStep("tick %ld%s", ++tick, FrameGivenUp() ? " given-up" : "");
             if (drawn && (BetweenFrames() || tick == 1)) {
@@ -572,9 +587,9 @@ void RunTicks(WaylandSaver* saver, int64_t periodNs)
         }
         wl_display_flush(display);
         pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {CloseSignalWakeFd(), POLLIN, 0}};
-        const int64_t wait = deadline != 0 ? deadline - now : 1'000'000'000;
+        const int64_t wait = deadline - now;
         const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
-        ppoll(watched, CloseSignalWakeFd() >= 0 ? 2 : 1, &timeout, nullptr);
+        ppoll(watched, CloseSignalWakeFd() >= 0 ? 2 : 1, deadline != 0 && ready ? &timeout : nullptr, nullptr);
         if (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) {
             if (wl_display_read_events(display) < 0) {
                 saver->lost = true;

@@ -59,11 +59,13 @@ weston_first_frame_is_the_snapshots)
     grep -q '^close signal$' "$trace" || fail "not closed by the signal"
     ;;
 weston_window)
-    # --window: a plain window of the asked size.
+    # --window: a plain window of the asked size. With no delay between
+    # frames the compositor paces them: each tick waits for the last frame
+    # to be shown, and the saver goes on reading the compositor meanwhile.
     start_weston 1024 768
-    start_saver --window --size 640x480 --seed 5
+    start_saver --window --size 640x480 --seed 5 --delay 0
     wait_trace '^shown window 640x480$'
-    ticks_after 3
+    ticks_after 10
     end_saver TERM
     grep -q '^destroy-gl-context$' "$trace" || fail "not shut down in order"
     ;;
