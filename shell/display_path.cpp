@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "settings/printable_line.h"
+#include "util/printable_line.h"
 
 namespace {
 

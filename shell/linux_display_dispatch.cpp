@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "settings/printable_line.h"
 #include "shell/display_path.h"
 #include "shell/lifecycle_trace.h"
 #include "shell/wayland_saver.h"
+#include "util/printable_line.h"
 
 int RunOnChosenDisplay(const SaverOptions& options, int (*runX11)(const SaverOptions& options))
 {

@@ -1,6 +1,6 @@
 #include "shell/wayland_output_scenes.h"
 
-#include "render/linux_fps_surface.h"
+#include "shell/linux_fps_surface.h"
 #include "render/scene.h"
 
 // For now the outputs share the renderer's one scene: each output draws it

@@ -4,7 +4,7 @@
 
 #include <wayland-client.h>
 
-#include "settings/printable_line.h"
+#include "util/printable_line.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {
