@@ -473,7 +473,10 @@ bool ClosingDuringFrame()
     }
     if (saver->input.closeReason == nullptr) {
         while (wl_display_prepare_read_queue(saver->display, saver->inputQueue) != 0) {
-            wl_display_dispatch_queue_pending(saver->display, saver->inputQueue);
+            // A failed connection keeps its queue: the loop finds it after the frame.
+            if (wl_display_dispatch_queue_pending(saver->display, saver->inputQueue) < 0) {
+                return false;
+            }
         }
         pollfd connection{wl_display_get_fd(saver->display), POLLIN, 0};
         if (poll(&connection, 1, 0) > 0 && (connection.revents & POLLIN)) {
@@ -717,6 +720,7 @@ int RunWaylandSaver(const SaverOptions& options)
     TraceStep("stop-tick");
     if (saver.sceneStarted) {
         StopSceneOnSomeSurface(&saver);
+        saver.sceneStarted = false;
     }
     TraceStep("shutdown-scene");
     const int lostError = saver.lost ? wl_display_get_error(saver.display) : 0;
