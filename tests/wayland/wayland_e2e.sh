@@ -72,7 +72,9 @@ weston_window)
 needs_an_x_window)
     # Under Wayland the modes that draw into an X window say so in one line
     # and end at once, before any connection or frame; the variable forces
-    # the X server, and a variable naming nothing is refused.
+    # the X server, and a variable naming nothing is refused. A compositor
+    # that is not there: the X server draws, unless Wayland was asked for
+    # by name or there is no X display either.
     start_weston 640 480
     while IFS='|' read -r variables arguments status words; do
         rm -f "$trace"
@@ -91,6 +93,9 @@ needs_an_x_window)
 ORINTHAL_BACKEND=wayland XSCREENSAVER_WINDOW=0x200001|--root|1|--root cannot show anything under Wayland
 ORINTHAL_BACKEND=x11 DISPLAY=|--fullscreen|1|cannot open the X display
 ORINTHAL_BACKEND=quartz|--fullscreen|2|ORINTHAL_BACKEND="quartz" names no display system
+ORINTHAL_BACKEND=wayland WAYLAND_DISPLAY=wl-nowhere DISPLAY=:1|--fullscreen|1|cannot connect to the Wayland compositor "wl-nowhere"
+WAYLAND_DISPLAY=wl-nowhere DISPLAY=|--fullscreen|1|cannot connect to the Wayland compositor "wl-nowhere"
+WAYLAND_DISPLAY=wl-nowhere DISPLAY=:nowhere|--fullscreen|1|cannot open the X display ":nowhere"
 EOF
     ;;
 sway_outputs_each_a_scene)
