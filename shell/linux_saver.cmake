@@ -54,6 +54,10 @@ foreach(file ${wayland_protocol_files})
     ${wayland_protocol_dir}/${name}-client-protocol.h ${wayland_protocol_dir}/${name}-protocol.c)
 endforeach()
 
+# A surface's buffer size from its size and scale: pure, for the tests.
+add_library(orinthal_surface_buffer_size STATIC surface_buffer_size.cpp)
+target_include_directories(orinthal_surface_buffer_size PUBLIC ${PROJECT_SOURCE_DIR})
+
 # The Wayland saver: outputs, input, a surface and a scene per output, EGL.
 add_library(orinthal_wayland_saver STATIC
   ${wayland_protocol_sources}
@@ -63,7 +67,8 @@ add_library(orinthal_wayland_saver STATIC
   wayland_output_scenes.cpp
   egl_wayland_context.cpp)
 target_include_directories(orinthal_wayland_saver PRIVATE ${wayland_protocol_dir})
-target_link_libraries(orinthal_wayland_saver PUBLIC orinthal_linux_shell PkgConfig::WAYLAND PkgConfig::EGL)
+target_link_libraries(orinthal_wayland_saver PUBLIC
+  orinthal_linux_shell orinthal_surface_buffer_size PkgConfig::WAYLAND PkgConfig::EGL)
 
 # GTK stays out of the saver's process: --configure execs orinthal-settings
 # from the program's own directory, so building one builds the other.

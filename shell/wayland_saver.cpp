@@ -24,6 +24,7 @@
 #include "shell/run_settings.h"
 #include "shell/scene_life.h"
 #include "shell/startup_preparation.h"
+#include "shell/surface_buffer_size.h"
 #include "shell/wayland_input.h"
 #include "shell/wayland_output_scenes.h"
 #include "shell/wayland_outputs.h"
@@ -125,22 +126,16 @@ void SizeBuffer(SaverSurface* surface)
     if (!surface->configured || surface->logicalWidth <= 0 || surface->logicalHeight <= 0) {
         return;
     }
-    const int largest = surface->saver->largestSide;
-    int width = 0;
-    int height = 0;
-    int scale = 1;
-    if (surface->scale120 > 0 && surface->viewport != nullptr) {
-        width = static_cast<int>(std::lround(static_cast<double>(surface->logicalWidth) * surface->scale120 / 120));
-        height = static_cast<int>(std::lround(static_cast<double>(surface->logicalHeight) * surface->scale120 / 120));
-        width = std::clamp(width, 1, largest);
-        height = std::clamp(height, 1, largest);
+    const bool fractional = surface->scale120 > 0 && surface->viewport != nullptr;
+    const SurfaceBuffer buffer = SizeSurfaceBuffer(surface->logicalWidth, surface->logicalHeight,
+                                                   fractional ? surface->scale120 : 0, IntegerScale(*surface),
+                                                   surface->saver->largestSide);
+    if (fractional) {
         wp_viewport_set_destination(surface->viewport, surface->logicalWidth, surface->logicalHeight);
-    } else {
-        scale = IntegerScale(*surface);
-        // A buffer's sides are whole multiples of its scale.
-        width = std::max(scale, std::min(surface->logicalWidth * scale, largest) / scale * scale);
-        height = std::max(scale, std::min(surface->logicalHeight * scale, largest) / scale * scale);
     }
+    const int width = buffer.Width;
+    const int height = buffer.Height;
+    const int scale = buffer.Scale;
     if (scale != surface->bufferScale) {
         wl_surface_set_buffer_scale(surface->surface, scale);
         surface->bufferScale = scale;
@@ -155,7 +150,7 @@ void SizeBuffer(SaverSurface* surface)
     }
     // The scale in 120ths, as the fractional scale counts it (240: twice).
     TraceStep("output %s %dx%d scale %d/120", OutputName(*surface), width, height,
-              surface->scale120 > 0 && surface->viewport != nullptr ? surface->scale120 : scale * 120);
+              fractional ? surface->scale120 : scale * 120);
 }
 
 void OnFrameShown(void* data, wl_callback* callback, uint32_t)
