@@ -528,6 +528,9 @@ static int RunProgram(int argc, char** argv)
     default:
         break;
     }
+    if (const int refused = RefuseUnshowableRun(options); refused != 0) {
+        return refused;
+    }
 
     RestartWithHugePageHeap(argv);
     FixSceneSeed(options.seed ? *options.seed : TimeAndProcessSeed());

@@ -56,7 +56,10 @@ wayland_setup() {
     trace=$work/home/trace
     environment=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
                  XDG_CONFIG_HOME="$work/home/config" ORINTHAL_TRACE="$trace"
-                 LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}")
+                 ASAN_OPTIONS="${ASAN_OPTIONS:-}")
+    # Under the sanitizers: the suppressions the suite gives, used silently
+    # (a message of the saver's is checked as it is).
+    environment+=(LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0")
 }
 
 # as_user COMMAND...: COMMAND as the test user, with the test's environment

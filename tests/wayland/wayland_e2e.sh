@@ -39,6 +39,7 @@ snapshot() {
     local file=$1
     shift
     env -i PATH="$PATH" XDG_CONFIG_HOME="$work/home/config" LD_PRELOAD="$preload" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$saver" --snapshot "$file" "$@" || fail "the snapshot failed"
 }
 
@@ -114,16 +115,23 @@ sway_outputs_each_a_scene)
     ;;
 sway_key_ends)
     # A key pressed on the saver's surface ends it with status 0. wtype's
-    # keyboard is the seat's only one: it waits before typing, so that the
-    # saver has the keyboard when the key comes.
+    # keyboard is the seat's only one, and a key typed before the saver has
+    # bound it reaches no one: wtype keeps its keyboard and presses Escape
+    # every half second until the saver has ended.
     start_sway 1
     start_saver --fullscreen --seed 3
     wait_trace '^shown HEADLESS-1 '
-    as_user wtype -s 500 -k Escape || fail "wtype failed"
-    for _ in $(seq 600); do
+    presses=()
+    for _ in $(seq 600); do presses+=(-s 500 -k Escape); done
+    (cd "$work/home" && as_user_exec wtype "${presses[@]}") >/dev/null 2>&1 &
+    typist=$!
+    for _ in $(seq 2400); do
         kill -0 "$saver_pid" 2>/dev/null || break
         sleep 0.05
     done
+    kill "$typist" 2>/dev/null
+    wait "$typist" 2>/dev/null
+    kill -0 "$saver_pid" 2>/dev/null && fail "the saver did not end on the keys"
     wait "$saver_pid"
     status=$?
     saver_pid=
