@@ -342,6 +342,8 @@ TEST(ShapedLine, JoinsArabicAndRunsRightToLeft)
         {"mixed", "\xD7\xA9\xD7\x9C Ab", NominalGlyphs({'A', 'b', ' ', 0x05DC, 0x05E9})},
         // digits keep their order inside right-to-left text
         {"digits", "\xD7\xA9 12", NominalGlyphs({'1', '2', ' ', 0x05E9})},
+        // a line that starts with digits runs the way of its first letter
+        {"digits first", "12 \xD7\xA9\xD7\x9C", NominalGlyphs({0x05DC, 0x05E9, ' ', '1', '2'})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
