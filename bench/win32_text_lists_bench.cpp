@@ -81,20 +81,30 @@ void BuildPerCharacter(HDC dc, const std::wstring& text)
         DeleteObject(font);
 }
 
-void BuildShaped(HDC dc)
-{
-    ShapedLine line;
-    ShapeLine(dc, L"Comic Sans MS", Message, line);
-    const FlyingLineList list = CompileFlyingLine(line, Message);
-    glFinish();
-    glDeleteLists(list.List, 1);
-}
-
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The shaped build's two halves: shaping with the outlines read and
+// tessellated, and compiling the list.
+std::vector<double> ShapingTimes, CompilingTimes;
+
+void BuildShaped(HDC dc)
+{
+    LARGE_INTEGER start, shaped, compiled;
+    QueryPerformanceCounter(&start);
+    ShapedLine line;
+    ShapeLine(dc, L"Comic Sans MS", Message, line);
+    QueryPerformanceCounter(&shaped);
+    const FlyingLineList list = CompileFlyingLine(line, Message);
+    glFinish();
+    QueryPerformanceCounter(&compiled);
+    glDeleteLists(list.List, 1);
+    ShapingTimes.push_back(Milliseconds(start, shaped));
+    CompilingTimes.push_back(Milliseconds(shaped, compiled));
 }
 
 void Report(const char* name, std::vector<double> times)
@@ -150,6 +160,8 @@ int main(int argc, char** argv)
     std::printf("message of %zu characters\n", text.size());
     Report("per character, wglUseFontOutlinesW", perCharacter);
     Report("shaped line, Uniscribe + GDI outlines", shaped);
+    Report("  of which shaping, with the outlines read and tessellated", ShapingTimes);
+    Report("  of which compiling the list", CompilingTimes);
     DestroyGLContext(window, dc, rc);
     DestroyWindow(window);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <usp10.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,12 +19,24 @@ namespace {
 // Every font is made one em high in logical units: GDI's outlines and
 // Uniscribe's advances then come in units of that em.
 constexpr int EmHeight = 2048;
+// A small height, for asking a face which characters it has.
+constexpr int ProbeHeight = 12;
+
+// The text's font in a face: bold, height units high, every character set.
+HFONT MakeFont(const wchar_t* face, int height)
+{
+    return CreateFontW(-height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
 
 struct Face {
     std::wstring Name;
-    HFONT Font = nullptr;
+    HFONT Font = nullptr;   // one em high, made when the face is first shaped
+    std::vector<WCRANGE> Ranges;  // the characters of the basic plane it has
+    bool RangesRead = false;
     SCRIPT_CACHE Cache = nullptr;
-    WORD DefaultGlyph = 0;
+    WORD DefaultGlyph = 0;  // Uniscribe's glyph for a character the face lacks
+    bool PropertiesRead = false;
 };
 
 // A run's glyphs as Uniscribe shaped them.
@@ -45,7 +59,9 @@ public:
         SelectObject(dc_, previous_);
         for (const std::unique_ptr<Face>& face : faces_) {
             ScriptFreeCache(&face->Cache);
-            DeleteObject(face->Font);
+            if (face->Font != nullptr) {
+                DeleteObject(face->Font);
+            }
         }
     }
     FaceSet(const FaceSet&) = delete;
@@ -56,6 +72,12 @@ public:
     // Shapes the characters in face; S_OK and the glyphs, or Uniscribe's error.
     HRESULT Shape(Face& face, const wchar_t* chars, int count, SCRIPT_ANALYSIS& analysis, Glyphs& out)
     {
+        if (face.Font == nullptr) {
+            face.Font = MakeFont(face.Name.c_str(), EmHeight);
+            if (face.Font == nullptr) {
+                return E_FAIL;
+            }
+        }
         SelectObject(dc_, face.Font);
         int capacity = count * 3 / 2 + 16;
         for (int attempt = 0; attempt < 4; ++attempt, capacity *= 2) {
@@ -77,9 +99,33 @@ public:
         return E_OUTOFMEMORY;
     }
 
-    // Whether face has a glyph of its own for every character.
+    // Whether face has a glyph of its own for the character (one UTF-16
+    // unit, or a surrogate pair). For the basic plane the face's table of
+    // characters, read once from a small font, answers: much quicker than
+    // asking GDI character by character, or shaping. A pair is shaped.
     bool Covers(Face& face, const wchar_t* chars, int count, SCRIPT_ANALYSIS analysis)
     {
+        if (count == 1) {
+            if (!face.RangesRead) {
+                face.RangesRead = true;
+                ReadRanges(face);
+            }
+            const wchar_t c = chars[0];
+            for (const WCRANGE& range : face.Ranges) {
+                if (c >= range.wcLow && c - range.wcLow < range.cGlyphs) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!face.PropertiesRead) {
+            face.PropertiesRead = true;
+            SCRIPT_FONTPROPERTIES properties{};
+            properties.cBytes = sizeof properties;
+            if (ScriptGetFontProperties(dc_, &face.Cache, &properties) == S_OK) {
+                face.DefaultGlyph = properties.wgDefault;
+            }
+        }
         Glyphs glyphs;
         if (Shape(face, chars, count, analysis, glyphs) != S_OK) {
             return false;
@@ -116,21 +162,30 @@ public:
     }
 
 private:
+    void ReadRanges(Face& face)
+    {
+        HFONT probe = MakeFont(face.Name.c_str(), ProbeHeight);
+        if (probe == nullptr) {
+            return;
+        }
+        SelectObject(dc_, probe);
+        const DWORD size = GetFontUnicodeRanges(dc_, nullptr);
+        if (size >= sizeof(GLYPHSET)) {
+            std::vector<unsigned char> buffer(size);
+            auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+            if (GetFontUnicodeRanges(dc_, set) == size) {
+                const DWORD ranges = std::min<DWORD>(set->cRanges, (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE));
+                face.Ranges.assign(set->ranges, set->ranges + ranges);
+            }
+        }
+        SelectObject(dc_, previous_);
+        DeleteObject(probe);
+    }
+
     void Add(const wchar_t* name)
     {
         auto face = std::make_unique<Face>();
         face->Name = name;
-        face->Font = CreateFontW(-EmHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name);
-        if (face->Font == nullptr) {
-            return;
-        }
-        SelectObject(dc_, face->Font);
-        SCRIPT_FONTPROPERTIES properties{};
-        properties.cBytes = sizeof properties;
-        if (ScriptGetFontProperties(dc_, &face->Cache, &properties) == S_OK) {
-            face->DefaultGlyph = properties.wgDefault;
-        }
         faces_.push_back(std::move(face));
     }
 
