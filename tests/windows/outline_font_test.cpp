@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/gl_api.h"
 #include "render/outline_font.h"
+#include "render/win32_glyph_outline.h"
 #include "render/win32_shaped_text.h"
 #include "settings/settings_store.h"
 #include "wgl_test_window.h"
@@ -384,6 +387,110 @@ TEST_F(OutlineFontShaped, CharactersBeyondTheBasicPlaneFallBack)
     EXPECT_LT(line.Glyphs[0].X, line.Glyphs[1].X);
     EXPECT_LT(line.Glyphs[1].X, line.Glyphs[2].X);
     EXPECT_EQ(line.Glyphs[0].FaceFile, line.Glyphs[2].FaceFile);
+}
+
+// GDI's outline buffer, walked: a square and a spline come out as closed
+// polylines; a buffer that lies about its sizes or holds an unknown curve
+// ends the walk there, never reading past its end.
+class NativeOutline : public ::testing::Test {
+protected:
+    static FIXED Fixed(double v)
+    {
+        const LONG raw = static_cast<LONG>(v * 65536.0);
+        FIXED f;
+        f.value = static_cast<short>(raw >> 16);
+        f.fract = static_cast<WORD>(raw & 0xFFFF);
+        return f;
+    }
+
+    // One polygon from (0, 0): a curve of the given type through the points.
+    static std::vector<unsigned char> Polygon(WORD type, std::vector<std::pair<double, double>> points)
+    {
+        const size_t curveBytes = offsetof(TTPOLYCURVE, apfx) + points.size() * sizeof(POINTFX);
+        std::vector<unsigned char> buffer(sizeof(TTPOLYGONHEADER) + curveBytes);
+        TTPOLYGONHEADER header{};
+        header.cb = static_cast<DWORD>(buffer.size());
+        header.dwType = TT_POLYGON_TYPE;
+        header.pfxStart = POINTFX{Fixed(0), Fixed(0)};
+        std::memcpy(buffer.data(), &header, sizeof header);
+        unsigned char* curve = buffer.data() + sizeof header;
+        const WORD count = static_cast<WORD>(points.size());
+        std::memcpy(curve, &type, sizeof type);
+        std::memcpy(curve + sizeof type, &count, sizeof count);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const POINTFX p{Fixed(points[i].first), Fixed(points[i].second)};
+            std::memcpy(curve + offsetof(TTPOLYCURVE, apfx) + i * sizeof p, &p, sizeof p);
+        }
+        return buffer;
+    }
+
+    static GlyphContours Walk(const std::vector<unsigned char>& buffer, size_t size)
+    {
+        return WalkNativeOutline(buffer.data(), static_cast<DWORD>(size), 1);
+    }
+};
+
+TEST_F(NativeOutline, WalksLinesAndSplines)
+{
+    const auto square = Polygon(TT_PRIM_LINE, {{1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    GlyphContours contours = Walk(square, square.size());
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].size(), 4u);  // the closing point is not repeated
+
+    // A quadratic B-spline: two control points, an implied point on the
+    // curve between them, ending at (0, 1).
+    const auto spline = Polygon(TT_PRIM_QSPLINE, {{1, 0}, {1, 1}, {0, 1}});
+    contours = Walk(spline, spline.size());
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_GT(contours[0].size(), 8u);
+    bool passesTheImpliedPoint = false;
+    for (const GlyphPoint& p : contours[0]) {
+        EXPECT_GE(p.X, -1e-9);
+        EXPECT_LE(p.X, 1 + 1e-9);
+        EXPECT_GE(p.Y, -1e-9);
+        EXPECT_LE(p.Y, 1 + 1e-9);
+        passesTheImpliedPoint = passesTheImpliedPoint || (p.X == 1 && p.Y == 0.5);
+    }
+    EXPECT_TRUE(passesTheImpliedPoint);
+
+    // Two polygons in a row: two contours.
+    std::vector<unsigned char> two = square;
+    two.insert(two.end(), square.begin(), square.end());
+    EXPECT_EQ(Walk(two, two.size()).size(), 2u);
+}
+
+TEST_F(NativeOutline, DamagedBuffersEndTheWalk)
+{
+    const auto square = Polygon(TT_PRIM_LINE, {{1, 0}, {1, 1}, {0, 1}});
+    const struct {
+        const char* name;
+        size_t offset;  // where the damage is written
+        DWORD value;
+        size_t size;    // bytes handed over
+        size_t contours;
+    } cases[] = {
+        {"whole", 0, static_cast<DWORD>(square.size()), square.size(), 1},
+        {"cut short", 0, static_cast<DWORD>(square.size()), square.size() - 2, 0},
+        {"no room for a header", 0, static_cast<DWORD>(square.size()), sizeof(TTPOLYGONHEADER) - 1, 0},
+        {"polygon longer than the buffer", 0, static_cast<DWORD>(square.size() + 64), square.size(), 0},
+        {"polygon shorter than its header", 0, 4, square.size(), 0},
+        {"not a polygon", offsetof(TTPOLYGONHEADER, dwType), 7, square.size(), 0},
+        {"more points than there are", sizeof(TTPOLYGONHEADER), (1000u << 16) | TT_PRIM_LINE, square.size(), 0},
+        {"an unknown curve", sizeof(TTPOLYGONHEADER), (3u << 16) | 9, square.size(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> buffer = square;
+        if (c.offset == 0) {
+            std::memcpy(buffer.data(), &c.value, sizeof c.value);  // the polygon's size
+        } else {
+            std::memcpy(buffer.data() + c.offset, &c.value, sizeof c.value);
+        }
+        // Handed over in a buffer of exactly that size, so a read past it
+        // would leave the allocation.
+        std::vector<unsigned char> exact(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(c.size));
+        EXPECT_EQ(WalkNativeOutline(exact.data(), static_cast<DWORD>(exact.size()), 1).size(), c.contours);
+    }
 }
 
 }  // namespace
