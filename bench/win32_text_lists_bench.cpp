@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gl/gl_api.h"
-#include "render/shaped_line.h"
-#include "render/win32_shaped_text.h"
+#include "text3d/shaped_line.h"
+#include "text3d/win32_shaped_text.h"
 #include "shell/win32_gl_context.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "render/line_order.h"
-#include "settings/utf8_text.h"
+#include "text3d/line_order.h"
+#include "util/utf8_text.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "gl/gl_api.h"
-#include "render/outline_font.h"
-#include "render/win32_glyph_outline.h"
-#include "render/win32_shaped_text.h"
+#include "text3d/outline_font.h"
+#include "text3d/win32_glyph_outline.h"
+#include "text3d/win32_shaped_text.h"
 #include "settings/settings_store.h"
 #include "wgl_test_window.h"
 

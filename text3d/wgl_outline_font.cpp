@@ -8,10 +8,10 @@
 #include <string>
 
 #include "gl/gl_api.h"
-#include "render/outline_font.h"
-#include "render/shaped_line.h"
-#include "render/win32_shaped_text.h"
-#include "settings/cp1252.h"
+#include "text3d/outline_font.h"
+#include "text3d/shaped_line.h"
+#include "text3d/win32_shaped_text.h"
+#include "util/cp1252.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr DWORD OutlinedCodes = 255;
 #define TextFace "Comic Sans MS"
 
 // A message with characters outside Windows-1252: shaped into one line
-// list of its own (render/win32_shaped_text.h). The code lists' font stays
+// list of its own (text3d/win32_shaped_text.h). The code lists' font stays
 // selected.
 void BuildFlyingLine(HDC dc, const char* utf8)
 {

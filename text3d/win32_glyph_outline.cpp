@@ -1,11 +1,11 @@
-#include "render/win32_glyph_outline.h"
+#include "text3d/win32_glyph_outline.h"
 
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
-#include "render/curve_flattening.h"
-#include "render/glyph_extrusion.h"
+#include "text3d/curve_flattening.h"
+#include "text3d/glyph_extrusion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/win32_shaped_text.h"
+#include "text3d/win32_shaped_text.h"
 
 #include <usp10.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "render/line_order.h"
-#include "render/win32_glyph_outline.h"
-#include "settings/utf8_text.h"
+#include "text3d/line_order.h"
+#include "text3d/win32_glyph_outline.h"
+#include "util/utf8_text.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // A message outside Windows-1252 once shaped: its glyphs' solids, where each
 // stands on the line, and the one display list they are compiled into. The
 // platform's shaper fills it (HarfBuzz on Linux, Uniscribe on Windows), in
-// the order render/line_order.h gives the runs.
+// the order text3d/line_order.h gives the runs.
 #include <string>
 #include <vector>
 
-#include "render/outline_font.h"
-#include "render/outline_font_lists.h"
+#include "text3d/outline_font.h"
+#include "text3d/outline_font_lists.h"
 
 // One shaped glyph: its solid, and where it stands (em units, left to right).
 struct ShapedGlyph {

@@ -3,14 +3,14 @@
 // script (ScriptItemize), shapes and places each run (ScriptShape,
 // ScriptPlace) in the text's face or, for characters that face lacks, the
 // first installed outline face that has them; GDI's outlines by glyph index
-// become solids as on Linux. The runs stand in the order render/line_order.h
+// become solids as on Linux. The runs stand in the order text3d/line_order.h
 // gives; characters beyond the basic plane come as the surrogate pairs
 // Uniscribe takes.
 #include <windows.h>
 
 #include <string_view>
 
-#include "render/shaped_line.h"
+#include "text3d/shaped_line.h"
 
 // Shapes utf8 with the face named face (bold, as the code lists' font) and
 // the installed faces as fallbacks, using dc to measure and read outlines

@@ -1,7 +1,7 @@
-#include "render/shaped_line.h"
+#include "text3d/shaped_line.h"
 
 #include "gl/gl_api.h"
-#include "render/glyph_extrusion.h"
+#include "text3d/glyph_extrusion.h"
 
 FlyingLineList CompileFlyingLine(const ShapedLine& line, const char* utf8)
 {

@@ -1,4 +1,4 @@
-#include "render/line_order.h"
+#include "text3d/line_order.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,10 +3,10 @@
 // the text's face, and a face fontconfig offers for each character that
 // face lacks. Cyrillic, Greek and CJK come out as themselves, Arabic joined,
 // Hebrew and Arabic right to left; the runs stand in the order
-// render/line_order.h gives.
+// text3d/line_order.h gives.
 #include <string_view>
 
-#include "render/shaped_line.h"
+#include "text3d/shaped_line.h"
 
 // Shapes utf8 with the face at path (faceIndex) and its fallbacks; needs no
 // GL context. False when the face cannot be read.

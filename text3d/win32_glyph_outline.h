@@ -5,7 +5,7 @@
 // does with the same code.
 #include <windows.h>
 
-#include "render/outline_font_lists.h"
+#include "text3d/outline_font_lists.h"
 
 // The solid and metrics of glyph glyphIndex of the font selected in dc, which
 // is made emHeight units high (its em square), in em units. A glyph GDI
