@@ -31,7 +31,7 @@ HFONT MakeFont(const wchar_t* face, int height)
 
 struct Face {
     std::wstring Name;
-    HFONT Font = nullptr;   // one em high, made when the face is first shaped
+    HFONT Font = nullptr;  // one em high, made when the face is first shaped
     std::vector<WCRANGE> Ranges;  // the characters of the basic plane it has
     bool RangesRead = false;
     SCRIPT_CACHE Cache = nullptr;
@@ -118,17 +118,17 @@ public:
             }
             return false;
         }
+        Glyphs glyphs;
+        if (Shape(face, chars, count, analysis, glyphs) != S_OK) {
+            return false;
+        }
         if (!face.PropertiesRead) {
-            face.PropertiesRead = true;
+            face.PropertiesRead = true;  // of the font Shape has just selected
             SCRIPT_FONTPROPERTIES properties{};
             properties.cBytes = sizeof properties;
             if (ScriptGetFontProperties(dc_, &face.Cache, &properties) == S_OK) {
                 face.DefaultGlyph = properties.wgDefault;
             }
-        }
-        Glyphs glyphs;
-        if (Shape(face, chars, count, analysis, glyphs) != S_OK) {
-            return false;
         }
         for (WORD id : glyphs.Ids) {
             if (id == face.DefaultGlyph || id == 0 || id == 0xFFFF) {
