@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "shell/display_path.h"
-#include "shell/lifecycle_trace.h"
 #include "shell/wayland_saver.h"
 #include "util/printable_line.h"
 
@@ -36,11 +35,11 @@ int RunOnChosenDisplay(const SaverOptions& options, int (*runX11)(const SaverOpt
 {
     const char* backend = std::getenv(DisplayBackendVariable);
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    // Each saver traces its backend once its lifecycle begins: a start
+    // refused before leaves the trace empty.
     if (ChooseFromEnvironment(options).path != DisplayPath::Wayland) {
-        TraceStep("backend x11");
         return runX11(options);
     }
-    TraceStep("backend wayland");
     const int status = RunWaylandSaver(options);
     if (status != NoWaylandCompositor) {
         return status;
@@ -56,6 +55,5 @@ int RunOnChosenDisplay(const SaverOptions& options, int (*runX11)(const SaverOpt
                          .c_str());
         return 1;
     }
-    TraceStep("backend x11 no-compositor");
     return runX11(options);
 }

@@ -667,6 +667,7 @@ int RunWaylandSaver(const SaverOptions& options)
     if (saver.display == nullptr) {
         return NoWaylandCompositor;
     }
+    TraceStep("backend wayland");
     saver.inputQueue = wl_display_create_queue(saver.display);
     saver.registry = wl_display_get_registry(saver.display);
     wl_registry_add_listener(saver.registry, &RegistryListener, &saver);

@@ -422,6 +422,7 @@ int RunX11Saver(const SaverOptions& options)
     XGetWindowAttributes(display, saver.window, &attributes);
     saver.width = attributes.width;
     saver.height = attributes.height;
+    TraceStep("backend x11");
     TraceStep("create %dx%d", saver.width, saver.height);
     {
         Window root, child;
