@@ -34,6 +34,19 @@ same_pixels() {
     [[ $differing == 0 ]] || fail "$(basename "$1") and $(basename "$2") differ in $differing pixels"
 }
 
+# scene_screenshot OUTPUT FILE: the output once it shows the scene. sway
+# can send a surface's first frame callback before the view is on the
+# screen (while its map is pending); until then the output is its plain
+# background, one colour throughout.
+scene_screenshot() {
+    for _ in $(seq 200); do
+        screenshot "$1" "$2"
+        [[ $(convert "$2" -format '%[fx:standard_deviation > 0]' info:) == 1 ]] && return 0
+        sleep 0.05
+    done
+    fail "$1 never showed the scene"
+}
+
 # snapshot FILE ARGS...: the headless renderer's picture for the same options.
 snapshot() {
     local file=$1
@@ -107,8 +120,8 @@ sway_outputs_each_a_scene)
     wait_trace '^shown HEADLESS-1 900x900$'
     wait_trace '^shown HEADLESS-2 1280x720$'
     ticks_after 3
-    screenshot HEADLESS-1 "$work/one.png"
-    screenshot HEADLESS-2 "$work/two.png"
+    scene_screenshot HEADLESS-1 "$work/one.png"
+    scene_screenshot HEADLESS-2 "$work/two.png"
     photograph_check one 900 900
     photograph_check two 1280 720
     end_saver TERM
@@ -150,7 +163,7 @@ sway_new_output_gets_a_scene)
     as_user swaymsg output HEADLESS-2 mode 800x800 >/dev/null || fail "swaymsg output HEADLESS-2 mode"
     wait_trace '^shown HEADLESS-2 800x800$'
     ticks_after 2
-    screenshot HEADLESS-2 "$work/new.png"
+    scene_screenshot HEADLESS-2 "$work/new.png"
     photograph_check new 800 800
     end_saver TERM
     ;;
@@ -162,7 +175,7 @@ sway_scaled_output)
     start_saver --fullscreen --seed 5 --delay 10000000
     wait_trace '^output HEADLESS-1 1600x1200 scale 240/120$'
     wait_trace '^shown HEADLESS-1 1600x1200$'
-    screenshot HEADLESS-1 "$work/shown.png"
+    scene_screenshot HEADLESS-1 "$work/shown.png"
     snapshot "$work/expected.png" --size 1600x1200 --frames 1 --seed 5
     same_pixels "$work/shown.png" "$work/expected.png"
     end_saver TERM
