@@ -57,7 +57,7 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
         return false;
     }
     if (!WriteAll(replacement.fd, contents)) {
-        *problem = "cannot save the settings: cannot write " + replacement.target + " (" + std::strerror(errno) + ")";
+        *problem = "cannot save the settings: " + WriteProblem(replacement.target, errno);
         AbandonFileReplacement(&replacement);
         return false;
     }

@@ -14,6 +14,7 @@
 #include "settings/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
+#include "shell/posix_held_signals.h"
 
 namespace {
 
@@ -265,7 +266,18 @@ void Finish(Dialog& dialog, bool confirmed)
     dialog.finished = true;
     if (confirmed) {
         SettingsFromControls(ReadControls(dialog), SaverSettings);
-        if (std::string problem; !SaveSettings(&problem)) {
+        std::string problem;
+        bool saved = false;
+        {
+            // A signal that ends the program waits until the file is
+            // replaced or left as it was, so no temporary file of the save
+            // stays behind; a write past the file size limit fails and is
+            // reported instead of ending the program.
+            EndingSignalsHeld held;
+            FileSizeSignalIgnored fileSizeSignal;
+            saved = SaveSettings(&problem);
+        }
+        if (!saved) {
             ShowSaveProblem(dialog, problem);
         }
     }

@@ -399,7 +399,8 @@ TEST_F(SettingsStore, SaveKeepsOtherValuesInTheFile)
 
 // A save that fails half-way (here: the file size limit, which stops writes
 // the way a full disk does, also for root) leaves the old file as it was and
-// no temporary file behind.
+// no temporary file behind, and says why. The program that saves ignores
+// SIGXFSZ meanwhile, as this test does.
 TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
 {
     SaverSettings.Number = 1234;
@@ -415,9 +416,11 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     SaverSettings.Number = 4321;
     std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
-    SaveSettings();
+    std::string problem;
+    EXPECT_FALSE(SaveSettings(&problem));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+    EXPECT_NE(problem.find("file size limit of 64 bytes"), std::string::npos) << problem;
 
     EXPECT_EQ(ReadFile(SettingsFile()), before);
     int entries = 0;
