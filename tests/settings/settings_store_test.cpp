@@ -397,6 +397,38 @@ TEST_F(SettingsStore, SaveKeepsOtherValuesInTheFile)
     EXPECT_EQ(ParseSettingsFile(text).size(), 11u);
 }
 
+// A save writes the values anew where they stand and keeps everything else
+// the file holds as the user wrote it: comments, blank lines, other groups,
+// keys of its own, a value whose text GLib cannot read (a backslash at the
+// end), a value of ours that cannot be read.
+TEST_F(SettingsStore, SaveKeepsWhatTheUserWrote)
+{
+    const std::string kept[] = {
+        "# my saver settings, tuned for the projector\n",
+        "[Number]\n# fewer stars: the old laptop\nType=REG_DWORD\nLength=4\nData=",
+        "\nNote=set by hand\n",
+        "[Future]\nType=REG_SZ\nLength=70\nData=a\\\n",
+        "[Odd]\nType=REG_DWORD\nLength=4\nData=not a number\n",
+        "# the end\n",
+    };
+    WriteFile(SettingsFile(), kept[0] + "\n" + kept[1] + "1500" + kept[2] + "\n" + kept[3] + "\n" + kept[4] + "\n" +
+                                  kept[5]);
+    LoadSettings();
+    ASSERT_EQ(SaverSettings.Number, 1500);
+    SaverSettings.Number = 4321;
+    std::string problem;
+    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    const std::string text = ReadFile(SettingsFile());
+    EXPECT_EQ(text.rfind(kept[0], 0), 0u) << text;
+    EXPECT_NE(text.find(kept[1] + "4321" + kept[2]), std::string::npos) << text;
+    for (const std::string& part : {kept[3], kept[4], kept[5]}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    }
+    SaverSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Number, 4321);
+}
+
 // A save that fails half-way (here: the file size limit, which stops writes
 // the way a full disk does, also for root) leaves the old file as it was and
 // no temporary file behind, and says why. The program that saves ignores
