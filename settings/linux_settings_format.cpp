@@ -188,8 +188,16 @@ bool DecodeValue(GKeyFile* file, const char* group, StoredSettingsValue* value)
     const GText data = GetString(file, group, "Data");
     if (value->type == SettingsValueType::String) {
         // GLib hands over only well-formed UTF-8; how long the text may be
-        // is the store's rule.
+        // is the store's rule. A text of any length is read, as far as the
+        // longest value at a character's start: far more than is ever shown.
         value->data = data != nullptr ? data.get() : "";
+        if (value->data.size() > MaxStoredValueBytes) {
+            std::size_t cut = MaxStoredValueBytes;
+            while (cut > 0 && (static_cast<unsigned char>(value->data[cut]) & 0xC0) == 0x80) {
+                --cut;
+            }
+            value->data.resize(cut);
+        }
         value->units = static_cast<uint32_t>(size);
         return data != nullptr || size == 0;
     }

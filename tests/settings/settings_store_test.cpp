@@ -327,6 +327,12 @@ TEST_F(SettingsStore, TextIsAlwaysTerminated)
              return t;
          }() + "\n", "\xD0\x96"},
         {"70 hex bytes without a zero", "[Text]\nType=REG_SZ\nLength=70\nHex=" + std::string(140, 'c') + "\n", "\xC3\x8C"},
+        {"64 KiB", "[Text]\nType=REG_SZ\nLength=70\nData=" + std::string(64 * 1024, 'C') + "\n", "C"},
+        {"200 KiB of Cyrillic", "[Text]\nType=REG_SZ\nLength=70\nData=" + [] {
+             std::string t;
+             for (int i = 0; i < 100 * 1024; ++i) t += "\xD0\x96";
+             return t;
+         }() + "\n", "\xD0\x96"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
