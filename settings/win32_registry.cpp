@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,6 @@ namespace {
 constexpr char SettingsKeyPath[] = "Software\\Orinthal";
 // Enough for any value the store reads (the 70-byte text is the longest).
 constexpr DWORD LargestValue = 256;
-
-// The longest string value read whole; the text is cut far shorter anyway,
-// and a larger value is read only up to this.
-constexpr DWORD LargestStringBytes = 64 * 1024;
 
 HKEY AsRegistryKey(SettingsKey* key)
 {
@@ -93,24 +90,31 @@ bool QuerySettingsText(SettingsKey* key, const char* name, std::string* utf8)
     if (key == nullptr)
         return false;
     const std::wstring wide = WideName(name);
+    // Through the wide API the text is the user's own, whatever the system's
+    // code page. The size is asked first and the value read whole: after
+    // ERROR_MORE_DATA the buffer's contents are undefined, so a value is
+    // never read into a buffer too small for it; one that grew between the
+    // two calls is measured again.
     DWORD type = REG_NONE;
-    DWORD size = 0;
-    LONG result = RegQueryValueExW(AsRegistryKey(key), wide.c_str(), nullptr, &type, nullptr, &size);
+    std::vector<wchar_t> buffer;
+    DWORD length = 0;
+    LONG result = ERROR_MORE_DATA;
+    for (int attempt = 0; attempt < 4 && result == ERROR_MORE_DATA; ++attempt) {
+        DWORD size = 0;
+        result = RegQueryValueExW(AsRegistryKey(key), wide.c_str(), nullptr, &type, nullptr, &size);
+        if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+            return false;
+        try {
+            buffer.assign(size / sizeof(wchar_t) + 1, L'\0');
+        } catch (const std::bad_alloc&) {
+            return false;  // more than the memory there is: as if not stored
+        }
+        length = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
+        result = RegQueryValueExW(AsRegistryKey(key), wide.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(buffer.data()), &length);
+    }
     if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
-    // Through the wide API the text is the user's own, whatever the system's
-    // code page; a value too large is read as far as the cap.
-    size = size < LargestStringBytes ? size : LargestStringBytes;
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD length = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
-    result = RegQueryValueExW(AsRegistryKey(key), wide.c_str(), nullptr, &type,
-                              reinterpret_cast<BYTE*>(buffer.data()), &length);
-    if (result == ERROR_MORE_DATA) {
-        // Grown since it was measured, or past the cap: what is there is kept.
-        length = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
-    } else if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        return false;
-    }
     const size_t units = std::min<size_t>(length / sizeof(wchar_t), buffer.size() - 1);
     size_t end = 0;
     while (end < units && buffer[end] != L'\0')

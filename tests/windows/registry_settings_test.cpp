@@ -396,7 +396,8 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
 }
 
 // A stored text past the limit is cut at 69 characters, counted as
-// characters (not bytes or UTF-16 units), never dropped.
+// characters (not bytes or UTF-16 units), never dropped, however long it is
+// (64 KiB and more once read as empty).
 TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
 {
     const struct {
@@ -416,6 +417,13 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
          }()},
         {std::wstring(68, L'a') + L"\u00E9\u20AC\u0416", std::string(68, 'a') + "\xC3\xA9"},
         {std::wstring(69, L'b'), std::string(69, 'b')},
+        {std::wstring(32 * 1024 - 1, L'c'), std::string(69, 'c')},
+        {std::wstring(32 * 1024, L'd'), std::string(69, 'd')},
+        {std::wstring(200 * 1024, L'\u0416'), [] {
+             std::string s;
+             for (int i = 0; i < 69; ++i) s += "\xD0\x96";
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.size() << " units stored");
