@@ -273,8 +273,8 @@ void Finish(Dialog& dialog, bool confirmed)
             // replaced or left as it was, so no temporary file of the save
             // stays behind; a write past the file size limit fails and is
             // reported instead of ending the program.
-            EndingSignalsHeld held;
-            FileSizeSignalIgnored fileSizeSignal;
+            ReplacementSignals signals;
+            signals.Hold();
             saved = SaveSettings(&problem);
         }
         if (!saved) {

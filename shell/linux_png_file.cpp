@@ -56,17 +56,18 @@ bool ReplaceWithPng(const std::string& path, int width, int height, const std::v
                     std::string* error)
 {
     // A write past the file size limit fails and is reported, the old file
-    // whole, instead of ending the process with the temporary file left.
-    FileSizeSignalIgnored fileSizeSignal;
+    // whole, instead of ending the process with the temporary file left; an
+    // ending signal removes the temporary file first, and waits while it is
+    // created or renamed.
+    ReplacementSignals signals;
     FileReplacement replacement;
-    {
-        EndingSignalsHeld held;
-        // Mode 0666 less the umask, as any new output file gets.
-        if (!BeginFileReplacement(path, 0666, &replacement, error)) {
-            return false;
-        }
-        WatchTemporary(replacement.temporary);
+    signals.Hold();
+    // Mode 0666 less the umask, as any new output file gets.
+    if (!BeginFileReplacement(path, 0666, &replacement, error)) {
+        return false;
     }
+    signals.Watch(replacement.temporary);
+    signals.Release();
 
     // The stream writes to the replacement's own descriptor and leaves it
     // open: an unnamed temporary file lives only as long as that.
@@ -86,13 +87,13 @@ bool ReplaceWithPng(const std::string& path, int width, int height, const std::v
         }
     }
 
-    EndingSignalsHeld held;
+    signals.Hold();
     if (ok) {
         ok = CommitFileReplacement(&replacement, error);
     } else {
         AbandonFileReplacement(&replacement);
     }
-    StopWatchingTemporary();
+    signals.Watch({});
     return ok;
 }
 

@@ -8,13 +8,16 @@ namespace {
 
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
+// The slot after the ending signals holds SIGXFSZ's disposition.
+constexpr int FileSizeSlot = EndingSignalCount;
 
-// While a named temporary file is being written: its name, for the signal
-// handler to remove before the signal ends the process its default way.
+// Read and written by the handler, on whichever thread takes the signal.
+volatile sig_atomic_t Holding = 0;
+volatile sig_atomic_t HeldSignal = 0;
 char PendingTemporary[4096] = {};
-struct sigaction PreviousActions[EndingSignalCount];
 
-void RemoveTemporaryAndEnd(int signal)
+// Removes the watched file and ends the process by the signal, its default way.
+void EndBy(int signal)
 {
     if (PendingTemporary[0] != '\0') {
         unlink(PendingTemporary);
@@ -23,67 +26,79 @@ void RemoveTemporaryAndEnd(int signal)
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(signal, &standard, nullptr);
+    // Raised on this thread, which does not block it.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);
+}
+
+void OnEndingSignal(int signal)
+{
+    if (Holding) {
+        HeldSignal = signal;
+        return;
+    }
+    EndBy(signal);
 }
 
 }  // namespace
 
-EndingSignalsHeld::EndingSignalsHeld()
+ReplacementSignals::ReplacementSignals()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : EndingSignals) {
-        sigaddset(&set, signal);
+    for (int i = 0; i < EndingSignalCount; ++i) {
+        if (sigaction(EndingSignals[i], nullptr, &previous_[i]) == 0 && previous_[i].sa_handler == SIG_DFL) {
+            struct sigaction action {};
+            action.sa_handler = OnEndingSignal;
+            action.sa_flags = SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            installed_[i] = sigaction(EndingSignals[i], &action, nullptr) == 0;
+        }
     }
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld()
-{
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-}
-
-FileSizeSignalIgnored::FileSizeSignalIgnored()
-{
-    if (sigaction(SIGXFSZ, nullptr, &previous_) == 0 && previous_.sa_handler == SIG_DFL) {
+    if (sigaction(SIGXFSZ, nullptr, &previous_[FileSizeSlot]) == 0 &&
+        previous_[FileSizeSlot].sa_handler == SIG_DFL) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        changed_ = sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+        installed_[FileSizeSlot] = sigaction(SIGXFSZ, &ignore, nullptr) == 0;
     }
 }
 
-FileSizeSignalIgnored::~FileSizeSignalIgnored()
+ReplacementSignals::~ReplacementSignals()
 {
-    if (changed_) {
-        sigaction(SIGXFSZ, &previous_, nullptr);
-    }
-}
-
-void WatchTemporary(const std::string& temporary)
-{
-    if (temporary.empty() || temporary.size() >= sizeof PendingTemporary) {
-        return;  // an unnamed file goes with the process; a name this long stays
-    }
-    std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
+    Release();
+    PendingTemporary[0] = '\0';
     for (int i = 0; i < EndingSignalCount; ++i) {
-        sigaction(EndingSignals[i], nullptr, &PreviousActions[i]);
-        if (PreviousActions[i].sa_handler == SIG_DFL) {
-            struct sigaction action {};
-            action.sa_handler = RemoveTemporaryAndEnd;
-            sigemptyset(&action.sa_mask);
-            sigaction(EndingSignals[i], &action, nullptr);
+        if (installed_[i]) {
+            sigaction(EndingSignals[i], &previous_[i], nullptr);
         }
     }
+    if (installed_[FileSizeSlot]) {
+        sigaction(SIGXFSZ, &previous_[FileSizeSlot], nullptr);
+    }
 }
 
-void StopWatchingTemporary()
+void ReplacementSignals::Hold()
 {
-    if (PendingTemporary[0] == '\0') {
+    Holding = 1;
+}
+
+void ReplacementSignals::Release()
+{
+    Holding = 0;
+    if (const int signal = HeldSignal; signal != 0) {
+        HeldSignal = 0;
+        EndBy(signal);
+    }
+}
+
+void ReplacementSignals::Watch(const std::string& temporary)
+{
+    // Changed only while held: the handler never sees half a name.
+    if (temporary.size() >= sizeof PendingTemporary) {
+        PendingTemporary[0] = '\0';  // a name this long stays
         return;
     }
-    for (int i = 0; i < EndingSignalCount; ++i) {
-        sigaction(EndingSignals[i], &PreviousActions[i], nullptr);
-    }
-    PendingTemporary[0] = '\0';
+    std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
 }

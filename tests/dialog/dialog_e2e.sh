@@ -285,6 +285,38 @@ save-over-limit-refused)
     cmp -s "$settings" "$work/before" || fail "the file changed"
     [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
     ;;
+sigterm-during-save)
+    # SIGTERM while the save writes the new file under a name of its own (a
+    # file system without O_TMPFILE, as ORINTHAL_NO_TMPFILE makes every
+    # folder): the dialog holds the signal until the file is replaced, then
+    # ends by it; the file is whole and nothing else is left. gdb stops the
+    # dialog inside the write and sends the signal from there.
+    command -v gdb >/dev/null || { echo "SKIP ($scenario): gdb is not installed"; exit 77; }
+    [[ -n ${ORINTHAL_NO_TMPFILE:-} ]] || { echo "SKIP ($scenario): no module to take O_TMPFILE away"; exit 77; }
+    sample_store
+    gdb -nx -batch -ex 'set pagination off' -ex 'set confirm off' \
+        -ex 'handle SIGTERM nostop noprint pass' \
+        -ex "set environment LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$ORINTHAL_NO_TMPFILE" \
+        -ex 'break WriteAll' -ex run -ex 'call (int)kill((int)getpid(), 15)' -ex delete -ex continue \
+        -ex 'printf "exit signal %d\n", $_exitsignal' --args "${dialog[@]}" >"$work/dialog.err" 2>&1 &
+    dialog_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orinthal$' | head -n 1) ||
+        fail "the dialog window did not appear"
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+    keys Return
+    # Bounded only so that a dialog that never ends fails the test.
+    for _ in $(seq 600); do
+        kill -0 "$dialog_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$dialog_pid" 2>/dev/null && fail "the dialog did not end"
+    dialog_pid=
+    grep -q 'Breakpoint 1, .*WriteAll' "$work/dialog.err" || fail "the save was not stopped in its write"
+    grep -q '^exit signal 15$' "$work/dialog.err" || fail "the dialog did not end by SIGTERM"
+    expect_all 3000 1 0 "Keep me" 1 0 1 2 20 60
+    [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
+    ;;
 no-display)
     stop_xvfb
     status=0
