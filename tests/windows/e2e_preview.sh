@@ -84,9 +84,12 @@ done
 tr -d '\r' <"$work/killed.out" 2>/dev/null | grep -q '^client ' ||
   { cat "$work/killed.out" >&2; fail "the second host reported no preview"; }
 host_pid=$(cat "$work/killed.pid")
-# The saver is the host's child process (Wine starts it from the host's).
-saver_pid=$(pgrep -P "$host_pid" | head -1)
-[[ -n "$saver_pid" ]] || fail "cannot find the saver started by the host ($host_pid)"
+# The saver this host started: the one previewing in this Wine prefix.
+saver_pid=
+for candidate in $(pgrep -f 'orinthal\.scr"? /p [0-9]'); do
+  tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && saver_pid=$candidate
+done
+[[ -n "$saver_pid" ]] || { ps -eo pid,ppid,args | grep -i -e orinthal -e preview_host >&2; fail "cannot find the saver started by the host ($host_pid)"; }
 kill -KILL "$host_pid"
 # Bounded only so that a saver that never ends fails the test.
 for _ in $(seq 600); do
