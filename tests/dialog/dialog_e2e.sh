@@ -257,10 +257,10 @@ credits)
     unchanged
     ;;
 save-over-limit-refused)
-    # Hand-written groups with no blank lines between them: written back, each
-    # gains one, so this file, just under the 256 KiB a settings file may
-    # have, would grow past it. The save is refused with a message, and the
-    # file stays as it was, so the values in it still count.
+    # A file just under the 256 KiB a settings file may have, holding Number
+    # but not the other nine values: written back with them it would grow
+    # past the limit. The save is refused with a message, and the file stays
+    # as it was, so the values in it still count.
     mkdir -p "$(dirname "$settings")"
     awk 'BEGIN {
         printf "[Number]\nType=REG_DWORD\nLength=4\nData=3000\n"

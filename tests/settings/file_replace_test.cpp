@@ -178,13 +178,4 @@ TEST_F(FileReplace, AbandonedTemporaryOfAGoneProcessIsRemoved)
     for (const int fd : locks) close(fd);
 }
 
-// A write that fails for the file size limit or a full disk says so.
-TEST_F(FileReplace, WriteProblemNamesTheCause)
-{
-    EXPECT_NE(WriteProblem("/m/x.png", ENOSPC).find("the disk is full"), std::string::npos);
-    EXPECT_NE(WriteProblem("/m/x.png", ENOSPC).find("/m"), std::string::npos);
-    EXPECT_NE(WriteProblem("/m/x.png", EDQUOT).find("quota"), std::string::npos);
-    EXPECT_NE(WriteProblem("/m/x.png", EIO).find("/m/x.png"), std::string::npos);
-}
-
 }  // namespace

@@ -529,8 +529,8 @@ TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
         EXPECT_EQ(warning.empty(), size <= MaxSettingsFileBytes) << warning;
     }
 
-    // Hand-written groups with no blank lines between them: written back,
-    // each gains one, so a file just under the limit would grow past it.
+    // A file just under the limit that holds Number but not the other nine
+    // values: written back with them, it would grow past the limit.
     std::string text = number;
     for (int i = 0; text.size() < MaxSettingsFileBytes - 64; ++i) {
         text += "[Extra" + std::to_string(i) + "]\nType=REG_DWORD\nLength=1\nData=7\n";
