@@ -10,8 +10,8 @@
 #include <png.h>
 #include <unistd.h>
 
-#include "settings/posix_file_replace.h"
 #include "shell/posix_held_signals.h"
+#include "util/posix_file_replace.h"
 
 namespace {
 

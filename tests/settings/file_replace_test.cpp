@@ -17,7 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "settings/posix_file_replace.h"
+#include "util/posix_file_replace.h"
 #include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "settings/linux_extended_attributes.h"
+#include "util/linux_extended_attributes.h"
 
 #include <algorithm>
 #include <cerrno>

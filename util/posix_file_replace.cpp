@@ -1,4 +1,4 @@
-#include "settings/posix_file_replace.h"
+#include "util/posix_file_replace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "settings/linux_extended_attributes.h"
+#include "util/linux_extended_attributes.h"
 
 namespace {
 
