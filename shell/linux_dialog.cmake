@@ -11,7 +11,7 @@ target_link_libraries(orinthal_dialog
 # The dialog's own program; the saver execs it for --configure and is
 # installed beside it.
 add_executable(orinthal-settings gtk_settings_main.cpp)
-target_link_libraries(orinthal-settings PRIVATE orinthal_dialog)
+target_link_libraries(orinthal-settings PRIVATE orinthal_dialog orinthal_program_version)
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
   target_sources(orinthal-settings PRIVATE linux_sanitizer_defaults.cpp)
 endif()
