@@ -6,7 +6,7 @@ add_library(orinthal_dialog STATIC gtk_dialog.cpp)
 target_include_directories(orinthal_dialog PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orinthal_dialog
   PUBLIC orinthal_settings orinthal_dialog_controls
-  PRIVATE orinthal_cp1252 orinthal_credits PkgConfig::GTK3)
+  PRIVATE orinthal_cp1252 orinthal_credits orinthal_dialog_table PkgConfig::GTK3)
 
 # The dialog's own program; the saver execs it for --configure and is
 # installed beside it.
