@@ -1,6 +1,6 @@
 # The configuration dialog on Linux: GTK 3 widgets over the toolkit-free
 # control rules of settings/dialog_controls.cpp.
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0)
 
 add_library(orinthal_dialog STATIC gtk_dialog.cpp)
 target_include_directories(orinthal_dialog PUBLIC ${PROJECT_SOURCE_DIR})
