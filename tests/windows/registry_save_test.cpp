@@ -69,7 +69,7 @@ TEST_F(RegistrySave, TheNarrowViewStaysWithinTheOldFieldInEveryCodePage)
         {L"Starry Starry Night", 70},
         {L"", 70},
         {std::wstring(69, L'x'), 70},
-        {L"Caf\u00E9", 70},
+        {L"Caf\u00E9", 69},  // é is two bytes in GBK, a pinyin letter
         // 星月夜 ミルキーウェイ: 21 bytes in Shift-JIS
         {kanji + L" \u30DF\u30EB\u30AD\u30FC\u30A6\u30A7\u30A4", 60},
         // Chinese, Korean and Russian: 21 bytes in the Korean code page
