@@ -199,7 +199,7 @@ seventy-characters-save-sixty-nine)
     to_control 5 && keys ctrl+a BackSpace
     typed=""
     for _ in $(seq 7); do typed+="abcdefghij"; done
-    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 70
+    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 69
     keys Return
     closed
     expect_value Text REG_SZ 70 "${typed:0:69}"
