@@ -38,6 +38,10 @@ bool NoteWrite(SettingsKey* key, LONG result)
     return result == ERROR_SUCCESS;
 }
 
+// ERROR_REGISTRY_QUOTA_LIMIT, which MinGW's headers lack: the registry's
+// size limit reached.
+constexpr LONG RegistryQuotaLimit = 613;
+
 // Why the settings could not be written, in words a user can act on.
 std::string WriteProblem(LONG error)
 {
@@ -47,6 +51,7 @@ std::string WriteProblem(LONG error)
                "(the registry key HKEY_CURRENT_USER\\Software\\Orinthal is protected).";
     case ERROR_NO_SYSTEM_RESOURCES:
     case ERROR_NOT_ENOUGH_QUOTA:
+    case RegistryQuotaLimit:
     case ERROR_DISK_FULL:
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
