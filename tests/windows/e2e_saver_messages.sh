@@ -61,8 +61,16 @@ for run in "4 wheel" "7 wheel" "8 button" "9 button"; do
   read -r button reason <<<"$run"
   step "X button $button closes it with 0"
   rm -f "$ORINTHAL_TRACE"
-  start_saver
-  xdotool click "$button"
+  start_bg saver wine "$scr" /s
+  window=$(wait_window "Screen Saver" 60) || fail "no full-screen window"
+  # Input sent before the window is shown goes elsewhere; a press lost so
+  # on a busy machine is pressed again.
+  wait_viewable "$window" 60 || fail "the full-screen window was never shown"
+  for _ in 1 2 3 4 5; do
+    xdotool click "$button"
+    [[ -s "$work/saver.rc" ]] && break
+    sleep 2
+  done
   closed_by "$reason" "X button $button"
 done
 echo "PASS"
