@@ -37,7 +37,11 @@
 #include "shell/posix_close_signals.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/posix_seed.h"
+<<<<<<< HEAD
 #include "shell/run_settings.h"
+=======
+#include "shell/program_version.h"
+>>>>>>> main
 #include "shell/scene_life.h"
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
@@ -524,6 +528,8 @@ static int RunProgram(int argc, char** argv)
         return WriteText(stdout, UsageText()) ? 0 : 1;
     case SaverMode::Credits:
         return WriteText(stdout, CreditsText()) ? 0 : 1;
+    case SaverMode::Version:
+        return WriteText(stdout, std::string("orinthal ") + ProgramVersion + "\n") ? 0 : 1;
     case SaverMode::Configure:
         return RunSettingsProgram(argv);
     default:

@@ -81,7 +81,7 @@ SkyMark Mark()
 // step with the picture cycle; going back to one scene frees the rest.
 TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
 {
-    SaverSettings.CycleLength = 0;  // a new cycle every frame
+    SaverSettings.CycleLength = 1;  // a new cycle every 21 frames
     InitScene(256, 96);
     const SkyMark alone = Mark();
     const MonitorArea areas[] = { { 0, 0, 128, 96 }, { 128, 24, 128, 72 } };
@@ -111,14 +111,14 @@ TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
     EXPECT_EQ(viewport[2], 128) << "the first monitor's viewport is left in place";
 
     const int phaseBefore = seen[1].phase;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 3 * 21; ++frame) {
         RenderFrame(Surface());
     }
     seen.clear();
     ForEachMonitorScene([](float) {
         seen.push_back({ Mark(), SceneState.FlightPhase[0], SceneState.BackgroundIndex, SceneState.AspectRatio });
     }, 0, false);
-    EXPECT_EQ(seen[1].phase, phaseBefore + 3);
+    EXPECT_EQ(seen[1].phase, phaseBefore + 3 * 21);
     EXPECT_EQ(seen[0].background, 3);
     EXPECT_EQ(seen[1].background, 3);
 

@@ -79,13 +79,13 @@ compare() {
   ! grep -q 'OFF-MAIN-THREAD' "$work/$name.needed.log" || fail "$name: GL called off the first thread"
 }
 
-# A cycle of one frame (CycleLength 0, which only a settings file can hold):
-# every frame shows the next picture, twice round the eleven and on.
+# The shortest cycle, one second (CycleLength 0, which only a settings file
+# can hold, counts as 1): every 21st frame shows the next picture.
 export XDG_CONFIG_HOME="$work/config"
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
 for text in --text --no-text; do
   for background in --background --no-background; do
-    compare "cycle0$text$background" 25 $text $background
+    compare "cycle0$text$background" 70 $text $background
   done
 done
 # The shortest cycle the dialog offers, 201 frames, through the twelfth cycle.

@@ -115,7 +115,9 @@ TEST_F(SnapshotTarget, NonRegularTargetsAreRefusedAndLeftAlone)
 }
 
 // A write that fails part-way (the file size limit stops it as a full disk
-// would, also for root) leaves the older picture whole and nothing else.
+// would, also for root) leaves the older picture whole and nothing else, and
+// says why. SIGXFSZ is left at its default, which would end this test: the
+// writer must keep it from ending the process.
 TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
 {
     const fs::path target = folder_ / "picture.png";
@@ -126,7 +128,7 @@ TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL);
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
@@ -134,10 +136,10 @@ TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
     for (std::size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<unsigned char>(i * 7919 >> 3);
     const bool wrote = WritePngFile(target, 256, 256, noisy, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(wrote);
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("file size limit of 64 bytes"), std::string::npos) << error;
+    EXPECT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL) << "the writer left SIGXFSZ changed";
     EXPECT_EQ(ReadFile(target), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"picture.png"});
 }
