@@ -83,14 +83,9 @@ target_link_libraries(orinthal_wayland_saver PUBLIC
 
 # GTK stays out of the saver's process: --configure execs orinthal-settings
 # from the program's own directory, so building one builds the other.
-<<<<<<< HEAD
 add_executable(orinthal x11_saver.cpp x11_monitors.cpp x11_screen_dpi.cpp linux_display_dispatch.cpp)
-target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_wayland_saver orinthal_credits X11::Xrandr
-=======
-add_executable(orinthal x11_saver.cpp x11_monitors.cpp x11_screen_dpi.cpp)
-target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_credits orinthal_program_version X11::Xrandr
->>>>>>> main
-  X11::Xinerama)
+target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_wayland_saver orinthal_credits
+  orinthal_program_version X11::Xrandr X11::Xinerama)
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
   # The sanitizer runtime's defaults for this build (see the source).
   target_sources(orinthal PRIVATE linux_sanitizer_defaults.cpp)

@@ -37,11 +37,8 @@
 #include "shell/posix_close_signals.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/posix_seed.h"
-<<<<<<< HEAD
-#include "shell/run_settings.h"
-=======
 #include "shell/program_version.h"
->>>>>>> main
+#include "shell/run_settings.h"
 #include "shell/scene_life.h"
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
