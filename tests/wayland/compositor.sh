@@ -96,8 +96,13 @@ wait_for_socket() {
 
 start_weston() {
     compositor=weston
+    # No animations: the desktop's fade-in at start and a surface's on map
+    # would darken what a screenshot sees while they run.
+    printf '%s\n' "[shell]" "startup-animation=none" "animation=none" "close-animation=none" \
+        "focus-animation=none" >"$work/weston.ini"
+    chmod 644 "$work/weston.ini"
     # --debug offers the screenshooter protocol that weston-screenshooter uses.
-    (cd "$work/home" && as_user_exec weston --backend=headless-backend.so --use-pixman --no-config \
+    (cd "$work/home" && as_user_exec weston --backend=headless-backend.so --use-pixman --config="$work/weston.ini" \
         --idle-time=0 --debug --socket=wl-orinthal-60 --width="$1" --height="$2") >"$work/compositor.log" 2>&1 &
     compositor_pid=$!
     wait_for_socket wl-orinthal-60 >/dev/null || fail "weston did not start"
