@@ -1,5 +1,7 @@
 #include "shell/glx_context.h"
 
+#include <span>
+
 #include <GL/glx.h>
 
 #include "gl/gl_api.h"
@@ -32,9 +34,12 @@ void PresentWindow(FrameSurface* self)
 
 }  // namespace
 
-XVisualInfo* ChooseSaverVisual(Display* display, int screen)
+XVisualInfo* ChooseSaverVisual(Display* display, int screen, bool depthBuffer)
 {
-    for (int depthBits : {24, 16, 0}) {
+    // Asked for no depth, the server prefers visuals without a depth buffer.
+    const int none[] = {0};
+    const int wanted[] = {24, 16, 0};
+    for (int depthBits : depthBuffer ? std::span<const int>(wanted) : std::span<const int>(none)) {
         int attributes[] = {
             GLX_RGBA, GLX_DOUBLEBUFFER,
             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
