@@ -1,7 +1,5 @@
 #include "shell/glx_context.h"
 
-#include <span>
-
 #include <GL/glx.h>
 
 #include "gl/gl_api.h"
@@ -34,16 +32,18 @@ void PresentWindow(FrameSurface* self)
 
 }  // namespace
 
-XVisualInfo* ChooseSaverVisual(Display* display, int screen, bool depthBuffer)
+XVisualInfo* ChooseSaverVisual(Display* display, int screen, int depthBits)
 {
-    // Asked for no depth, the server prefers visuals without a depth buffer.
-    const int none[] = {0};
-    const int wanted[] = {24, 16, 0};
-    for (int depthBits : depthBuffer ? std::span<const int>(wanted) : std::span<const int>(none)) {
+    // glXChooseVisual prefers the largest depth buffer of at least the size
+    // asked for; a server with none of that size may still have a smaller.
+    for (int bits : {24, 16, 0}) {
+        if (bits > depthBits) {
+            continue;
+        }
         int attributes[] = {
             GLX_RGBA, GLX_DOUBLEBUFFER,
             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-            GLX_DEPTH_SIZE, depthBits,
+            GLX_DEPTH_SIZE, bits,
             None,
         };
         if (XVisualInfo* visual = glXChooseVisual(display, screen, attributes)) {

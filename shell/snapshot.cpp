@@ -74,7 +74,7 @@ int RunSnapshot(const SaverOptions& options)
     TraceStep("load-settings");
 
     std::string error;
-    HeadlessContext* context = CreateHeadlessContext(width, height, &error, NeedsDepthBuffer(SaverSettings));
+    HeadlessContext* context = CreateHeadlessContext(width, height, &error, DepthBufferBits(SaverSettings));
     if (context == nullptr) {
         const std::string shortage = ResourceShortage();
         std::fprintf(stderr, "orinthal: %s%s\n", error.c_str(), shortage.empty() ? "" : (": " + shortage).c_str());

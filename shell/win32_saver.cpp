@@ -51,7 +51,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         TraceStep("create %dx%d", SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         LoadSettings();
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext,
-                        NeedsDepthBuffer(SaverSettings));
+                        DepthBufferBits(SaverSettings));
         TraceStep("create-gl-context");
         StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         // Full screen, the window spans the virtual screen: a scene on each

@@ -386,7 +386,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         saver->own = true;
         saver->closesOnInput = true;
         saver->fullscreen = options.mode == SaverMode::Fullscreen;
-        *visual = ChooseSaverVisual(display, screen, NeedsDepthBuffer(SaverSettings));
+        *visual = ChooseSaverVisual(display, screen, DepthBufferBits(SaverSettings));
         if (*visual == nullptr) {
             if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
                 std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
