@@ -9,7 +9,7 @@
 #include "render/depth_buffer.h"
 #include "render/frame_steps.h"
 #include "render/monitor_scenes.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 #include "render/star_sprite.h"
 #include "settings/settings_store.h"
