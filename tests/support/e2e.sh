@@ -11,7 +11,8 @@
 #                              wait that would never succeed: it is counted in
 #                              polls, so a loaded machine gets longer, never
 #                              judges anything by how long it took
-#   step MESSAGE...            a line saying what the script does next
+#   step MESSAGE...            a line saying what the script does next, with
+#                              the seconds since the script began
 
 fail() {
   echo "FAIL${E2E_CASE:+ ($E2E_CASE)}: $*" >&2
@@ -31,6 +32,7 @@ wait_until() {
   return 1
 }
 
+# The seconds since the script began, to show where a slow run spent them.
 step() {
-  echo "---${E2E_CASE:+ ($E2E_CASE)} $*"
+  echo "--- [${SECONDS}s]${E2E_CASE:+ ($E2E_CASE)} $*"
 }
