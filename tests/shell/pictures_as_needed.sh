@@ -73,6 +73,7 @@ compare() {
   shift 2
   shoot "$name.all" 1 "$frames" "$@"
   shoot "$name.needed" 0 "$frames" "$@"
+  step "$name: both recorded, comparing"
   frame_calls "$work/$name.all.log" >"$work/$name.all.frames"
   frame_calls "$work/$name.needed.log" >"$work/$name.needed.frames"
   [[ $(grep -c '^glClear(' "$work/$name.needed.frames") -eq $frames ]] || fail "$name: expected $frames frames"
@@ -94,17 +95,20 @@ export XDG_CONFIG_HOME="$work/config"
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
 for text in --text --no-text; do
   for background in --background --no-background; do
+    step "a cycle of one frame, $text $background"
     compare "cycle0$text$background" 25 $text $background
   done
 done
 # The shortest cycle the dialog offers, 201 frames, through the twelfth cycle.
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 10 0 10
+step "cycles of 201 frames, through the twelfth picture"
 compare cycle10 2420
 
 # Ended in the middle: a window whose second thread prepares a picture on
 # every tick, ended by SIGTERM or a key at moments spread over its start.
 # One X server serves every start. The bound on the end only stops a
 # program that would never end; how soon it ends is not judged by the clock.
+step "ends at moments spread over the start"
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
 start_xvfb -noreset
 ends=0

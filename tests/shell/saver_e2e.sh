@@ -79,25 +79,26 @@ finish() {  # [SIGNAL]: the program ends by that signal, else with status 0
   fi
 }
 
-# read_first_frame PID TRACE COMMAND...: the saver PID has traced its first
-# frame; it is stopped (SIGSTOP) while COMMAND reads the screen, then ended
-# with SIGTERM. A stopped saver cannot present another frame, however slowly
-# the machine runs; see first_frame_was_read for the one left to rule out.
+# read_first_frame PID COMMAND...: the saver PID has traced its first frame;
+# it is stopped (SIGSTOP) while COMMAND reads the screen, then killed
+# (SIGKILL, so that it draws nothing more once it runs again). A stopped
+# saver cannot present another frame, however slowly the machine runs; see
+# first_frame_was_read for the one it may have presented before the stop.
 read_first_frame() {
-  local pid=$1 trace=$2 status
-  shift 2
+  local pid=$1 status
+  shift
   kill -STOP "$pid"
   "$@"
   status=$?
-  kill -TERM "$pid"
-  kill -CONT "$pid"
+  kill -KILL "$pid"
   return $status
 }
 
-# first_frame_was_read TRACE: after the saver's end, no second frame was
-# presented; a frame 2 in the trace may have reached the screen before it was
-# stopped (its trace line comes only after the swap), and the shot is taken
-# again. Ended by SIGTERM, a frame being drawn is given up, not presented.
+# first_frame_was_read TRACE: once the saver is gone, no second frame is in
+# its trace; one that is may have reached the screen before the stop, and the
+# shot is taken again. (A stop between a swap and its trace line would need
+# the whole --delay of 4 s to pass between the first frame's line and the
+# stop, which follows it by one poll.)
 first_frame_was_read() { ! grep -q '^tick 2$' "$1"; }
 
 # The trace with each run of ticks folded into one "ticks" line, checking
@@ -377,9 +378,8 @@ fps_box_follows_xft_dpi)
       env LD_PRELOAD="$preload" "$saver" --fullscreen --seed 11 --delay 4000000 "${@:2}" </dev/null 2>"$work/stderr" &
       saver_pid=$!
       wait_until 90 grep -q '^tick 1$' "$ORINTHAL_TRACE" || fail "no first frame"
-      read_first_frame "$saver_pid" "$ORINTHAL_TRACE" xwd -root -silent -out "$work/shot.xwd" ||
-        fail "no screenshot"
-      finish 15
+      read_first_frame "$saver_pid" xwd -root -silent -out "$work/shot.xwd" || fail "no screenshot"
+      finish 9
       first_frame_was_read "$ORINTHAL_TRACE" && break
       step "frame 2 came before the saver was stopped (attempt $attempt); again"
     done
@@ -428,7 +428,7 @@ two_roots_differ)
       done
       for screen in 0 1; do
         wait_until 90 grep -q '^tick 1$' "$work/trace$screen" || fail "screen $screen drew no frame"
-        read_first_frame "${pids[$screen]}" "$work/trace$screen" \
+        read_first_frame "${pids[$screen]}" \
           xwd -root -silent -display "$DISPLAY.$screen" -out "$work/screen$screen.xwd" ||
           fail "cannot read screen $screen"
       done
