@@ -295,7 +295,12 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
         PostClose(window, "button");
+        break;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        PostClose(window, "wheel");
         break;
     case WM_POWERBROADCAST:
         PostClose(window, "power");
@@ -343,7 +348,8 @@ bool SaverClosingPending()
     SaverLibrary.LastLook = now;
     if (PeekPending(WM_CLOSE) || PeekPending(WM_QUIT))
         return true;
-    for (UINT input : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
+    for (UINT input : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN,
+                       WM_MOUSEWHEEL, WM_MOUSEHWHEEL}) {
         if (PeekPending(input))
             return true;  // DefScreenSaverProc closes on it once the loop reads it
     }

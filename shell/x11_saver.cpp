@@ -35,6 +35,7 @@
 #include "shell/linux_program_start.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/posix_seed.h"
+#include "shell/program_version.h"
 #include "shell/scene_life.h"
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
@@ -590,6 +591,8 @@ static int RunProgram(int argc, char** argv)
         return WriteText(stdout, UsageText()) ? 0 : 1;
     case SaverMode::Credits:
         return WriteText(stdout, CreditsText()) ? 0 : 1;
+    case SaverMode::Version:
+        return WriteText(stdout, std::string("orinthal ") + ProgramVersion + "\n") ? 0 : 1;
     case SaverMode::Configure:
         return RunSettingsProgram(argv);
     default:

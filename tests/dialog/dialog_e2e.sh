@@ -199,7 +199,7 @@ seventy-characters-save-sixty-nine)
     to_control 5 && keys ctrl+a BackSpace
     typed=""
     for _ in $(seq 7); do typed+="abcdefghij"; done
-    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 70
+    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 69
     keys Return
     closed
     expect_value Text REG_SZ 70 "${typed:0:69}"
@@ -231,9 +231,13 @@ close-button)
     ;;
 credits)
     sample_store
+    # The driver tells where GTK put the notice that starts with the link.
+    export ORINTHAL_DIALOG_LAYOUT=$work/layout
     open_dialog
-    # The notice at 7,43 in dialog units starts with the link "Credits".
-    xdotool mousemove --window "$window" 30 97 click 1
+    for _ in $(seq 300); do [[ -f $work/layout ]] && break; sleep 0.1; done
+    read -r link_x link_y _ link_h < <(awk -F'\t' '$1 == "GtkLabel" && index($8, "Credits") == 1 { print $2, $3, $4, $5 }' \
+        "$work/layout") || fail "the driver found no credits link"
+    xdotool mousemove --window "$window" $((link_x + 10)) $((link_y + link_h / 2)) click 1
     credits=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orinthal credits$' | head -n 1) ||
         fail "the credits window did not appear"
     xdotool windowfocus --sync "$credits"

@@ -199,6 +199,22 @@ button_closes)
   finish
   expect_lifecycle 1024x768 button
   ;;
+wheel_and_side_buttons_close)
+  # X reports the wheel (up, down, left, right) as buttons 4 to 7 and the
+  # side buttons as 8 and 9; each ends the saver like any other button, in a
+  # window and under the full screen's pointer grab.
+  for run in "4 --window 1024x768" "5 --fullscreen 1280x1024" "6 --window 1024x768" \
+    "7 --fullscreen 1280x1024" "8 --window 1024x768" "9 --fullscreen 1280x1024"; do
+    read -r button mode size <<<"$run"
+    case_name="wheel_and_side_buttons_close, button $button $mode"
+    rm -f "$ORINTHAL_TRACE"
+    xdotool mousemove 300 300
+    start_saver "$mode"
+    xdotool click "$button"
+    finish
+    expect_lifecycle "$size" button
+  done
+  ;;
 window_manager_close)
   start_saver
   window=$(xdotool search --name '^Orinthal$') || fail "no window titled Orinthal"

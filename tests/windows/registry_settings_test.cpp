@@ -232,9 +232,11 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(size, 70u * sizeof(wchar_t));
+    // Zeros after it while the narrow view stays within 70 bytes in every
+    // code page: Cyrillic takes two bytes a letter in the East Asian ones.
+    EXPECT_EQ(size, 61u * sizeof(wchar_t));
     EXPECT_EQ(std::wstring(stored), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
-    for (DWORD i = 10; i < 70; ++i) ASSERT_EQ(stored[i], L'\0') << "unit " << i;
+    for (DWORD i = 10; i < 61; ++i) ASSERT_EQ(stored[i], L'\0') << "unit " << i;
     std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
     LoadSettings();
     EXPECT_STREQ(SaverSettings.Text, russian);
@@ -360,20 +362,22 @@ void SetText(const char* utf8)
     std::strcpy(SaverSettings.Text, utf8);
 }
 
-// Each save writes the text, its zero and zeros to 70 units, whatever was
-// stored before it: a shorter message leaves nothing of a longer one.
+// Each save writes the text, its zero and zeros (to 70 units for ASCII;
+// fewer where the narrow view of a longer one would pass 70 bytes), whatever
+// was stored before it: a shorter message leaves nothing of a longer one.
 TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
 {
     const struct {
         const char* utf8;
         std::wstring wide;
+        size_t units;
     } messages[] = {
         {"Sixty-nine characters are the most the text field takes, so: 123456",
-         L"Sixty-nine characters are the most the text field takes, so: 123456"},
-        {"\xE6\x98\x9F\xE6\x9C\x88\xE5\xA4\x9C", L"\u661F\u6708\u591C"},  // three CJK characters
-        {"\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B", L"\u0417\u0432\u0451\u0437\u0434\u044B"},
-        {"Hi", L"Hi"},
-        {"", L""},
+         L"Sixty-nine characters are the most the text field takes, so: 123456", 70},
+        {"\xE6\x98\x9F\xE6\x9C\x88\xE5\xA4\x9C", L"\u661F\u6708\u591C", 67},  // three CJK characters
+        {"\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B", L"\u0417\u0432\u0451\u0437\u0434\u044B", 64},
+        {"Hi", L"Hi", 70},
+        {"", L"", 70},
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.utf8);
@@ -381,9 +385,9 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
         SaveSettings();
         const WideText stored = ReadWideText();
         EXPECT_EQ(stored.type, DWORD(REG_SZ));
-        EXPECT_EQ(stored.bytes, 70u * sizeof(wchar_t));
+        EXPECT_EQ(stored.bytes, m.units * sizeof(wchar_t));
         std::wstring expected = m.wide;
-        expected.resize(70, L'\0');
+        expected.resize(m.units, L'\0');
         EXPECT_EQ(stored.units, expected);
     }
     // A longer value written by a tool before the save goes as well.
@@ -428,7 +432,8 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
 
 // What the narrow version wrote (RegSetValueExA, 70 bytes in the system's
 // code page, here Windows-1252) reads as the same text; and what this
-// version writes reads back through the narrow call as those same bytes.
+// version writes reads back through the narrow call as those same bytes,
+// zero-filled.
 TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
 {
     ASSERT_EQ(GetACP(), 1252u) << "the session runs in a Western locale";
@@ -452,7 +457,11 @@ TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
         SaveSettings();
         const StoredValue narrow = ReadRaw("Text");
         EXPECT_EQ(narrow.type, DWORD(REG_SZ));
-        EXPECT_EQ(std::string(narrow.data.begin(), narrow.data.end()), field);
+        // The field's bytes, as many as the narrow view holds: all 70 for
+        // ASCII, fewer where a double-byte code page's view would be longer.
+        EXPECT_LE(narrow.data.size(), 70u);
+        EXPECT_GT(narrow.data.size(), c.bytes.size());
+        EXPECT_EQ(std::string(narrow.data.begin(), narrow.data.end()), field.substr(0, narrow.data.size()));
     }
 }
 
