@@ -6,6 +6,7 @@
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "render/frame_steps.h"
 #include "render/monitor_scenes.h"
 #include "text3d/outline_font.h"
@@ -303,7 +304,7 @@ void RenderFrame(FrameSurface* surface)
 {
     const float s = FrameTimeScale();
     // One clear for the whole drawable: black wherever no monitor is.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(NeedsDepthBuffer(SaverSettings) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     FrameAbandoned = false;
     ForEachMonitorScene(DrawScene, s, true);
     if (FrameAbandoned) {

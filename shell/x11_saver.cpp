@@ -22,6 +22,7 @@
 #include "gl/gl_api.h"
 #include "gl/linux_surface.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "shell/linux_fps_surface.h"
 #include "render/monitor_scenes.h"
 #include "render/scene.h"
@@ -386,7 +387,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         saver->own = true;
         saver->closesOnInput = true;
         saver->fullscreen = options.mode == SaverMode::Fullscreen;
-        *visual = ChooseSaverVisual(display, screen);
+        *visual = ChooseSaverVisual(display, screen, DepthBufferBits(SaverSettings));
         if (*visual == nullptr) {
             if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
                 std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
@@ -448,6 +449,17 @@ int RunX11Saver(const SaverOptions& options)
     }
     XSetErrorHandler(OnXError);
 
+    // Under xscreensaver its settings panel is the one source of the
+    // settings: its flags over the built-in defaults. Elsewhere the flags
+    // go over what "orinthal --configure" saved. Read before the window is
+    // made: whether its visual has a depth buffer depends on them.
+    if (ReadsStoredSettings(options)) {
+        LoadSettings();
+    } else {
+        SaverSettings = DefaultSettings();
+    }
+    ApplySettingsOverrides(options.overrides, &SaverSettings);
+
     SaverWindow saver;
     saver.display = display;
     XVisualInfo* visual = nullptr;
@@ -470,15 +482,6 @@ int RunX11Saver(const SaverOptions& options)
         XQueryPointer(display, RootWindow(display, DefaultScreen(display)), &root, &child, &saver.pointerX,
                       &saver.pointerY, &windowX, &windowY, &buttons);
     }
-    // Under xscreensaver its settings panel is the one source of the
-    // settings: its flags over the built-in defaults. Elsewhere the flags
-    // go over what "orinthal --configure" saved.
-    if (ReadsStoredSettings(options)) {
-        LoadSettings();
-    } else {
-        SaverSettings = DefaultSettings();
-    }
-    ApplySettingsOverrides(options.overrides, &SaverSettings);
     TraceStep("load-settings");
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);
