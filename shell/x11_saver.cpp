@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
 #include "shell/x11_monitors.h"
+#include "shell/x11_screen_changes.h"
 #include "shell/x11_screen_dpi.h"
+#include "shell/x11_window_manager.h"
 
 namespace {
 
@@ -136,6 +139,9 @@ struct SaverWindow {
     Atom deleteWindow = None;
     Cursor blank = None;
     const char* closeReason = nullptr;
+    std::optional<ScreenChanges> screenChanges;  // own window: the screen and its monitors watched
+    bool screenChanged = false;                  // since the last look
+    std::optional<FullscreenCover> cover;        // --fullscreen: every monitor covered
 };
 
 Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int height)
@@ -248,11 +254,34 @@ void FindLargestOwnWindowSize(SaverWindow* saver)
     saver->largestHeight = viewport[1] > 0 && viewport[1] < screenHeight ? viewport[1] : screenHeight;
 }
 
+// The screen's size or monitors changed: our window follows where no
+// window manager places it, and its monitors are laid out anew.
+void FollowScreenChange(SaverWindow* saver)
+{
+    saver->screenChanged = false;
+    FindLargestOwnWindowSize(saver);
+    TraceStep("screen-change %dx%d", DisplayWidth(saver->display, saver->screen),
+              DisplayHeight(saver->display, saver->screen));
+    if (saver->cover) {
+        saver->cover->MonitorsChanged(MonotonicNs());
+    }
+    LayOutMonitors(saver);
+}
+
 void HandleEvent(SaverWindow* saver, const XEvent& event)
 {
     if (const char* reason = CloseReason(saver, event)) {
         saver->closeReason = reason;
         return;
+    }
+    if (saver->cover) {
+        saver->cover->Notice(event, MonotonicNs());
+    }
+    if (saver->screenChanges) {
+        XEvent copy = event;
+        if (saver->screenChanges->Changed(copy)) {
+            saver->screenChanged = true;
+        }
     }
     switch (event.type) {
     case MapNotify:
@@ -332,6 +361,13 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
             XNextEvent(display, &event);
             HandleEvent(saver, event);
         }
+        // A change of monitors comes as several events; they are followed once.
+        if (saver->closeReason == nullptr && saver->screenChanged) {
+            FollowScreenChange(saver);
+        }
+        if (saver->cover) {
+            saver->cover->Tick(MonotonicNs());
+        }
         if (saver->closeReason == nullptr && SignalArrived) {
             saver->closeReason = "signal";
         }
@@ -362,7 +398,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         XFlush(display);
         pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipe[0], POLLIN, 0}};
-        const int64_t wait = deadline - now;
+        const int64_t coverDeadline = saver->cover ? saver->cover->Deadline() : 0;
+        const int64_t wake = coverDeadline != 0 && coverDeadline < deadline ? coverDeadline : deadline;
+        const int64_t wait = wake > now ? wake - now : 0;
         const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
         ppoll(watched, SignalPipe[0] >= 0 ? 2 : 1, &timeout, nullptr);
         if (watched[1].revents & POLLIN) {
@@ -402,6 +440,10 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         }
         saver->window = CreateOwnWindow(saver, *visual, width, height);
         saver->screen = (*visual)->screen;
+        saver->screenChanges.emplace(display, saver->screen);
+        if (saver->fullscreen) {
+            saver->cover.emplace(display, saver->window, saver->screen);
+        }
         return 0;
     }
     // Another program's window: draw into it as it is, with its own
