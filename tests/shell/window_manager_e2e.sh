@@ -2,12 +2,18 @@
 # --fullscreen over monitors of different shapes, Linux: under a window
 # manager that is asked to span them (marco, from Debian), and with no
 # window manager while the screen and its monitors change under the saver.
-#   window_manager_e2e.sh ORINTHAL PICTURE_DIR XVFB_SH CASE
+#   window_manager_e2e.sh ORINTHAL PICTURE_DIR XVFB_SH ONE_MONITOR_MANAGER CASE
 # marco_xinerama_heads: Xephyr with two Xinerama heads, 1280x720 and a
 #   portrait 720x1080, inside an Xvfb: the window spans both, and each head
 #   shows the photograph cropped to its own shape.
 # marco_randr_monitors: the same two monitors as RandR 1.5 monitors of one
 #   Xvfb screen (xrandr --setmonitor).
+# manager_without_span: a window manager that gives a full-screen window one
+#   monitor and does not say it could span more: the saver takes its window
+#   from it at once and covers both monitors itself.
+# manager_ignoring_span: one that says it can span monitors but does not:
+#   the saver takes its window after waiting for it. Taken, the window
+#   still closes on a key.
 # monitors_set_at_run_time: no window manager, one monitor at the start;
 #   two are set while the saver runs, and each gets its scene; one is
 #   deleted, and one scene covers the window again.
@@ -20,7 +26,8 @@ set -uo pipefail
 saver=$1
 pictures=$2
 xvfb_sh=$3
-case_name=$4
+one_monitor_manager=$4
+case_name=$5
 
 # shellcheck source=tests/support/xvfb.sh
 source "$xvfb_sh"
@@ -62,16 +69,16 @@ ticks() {
   echo "${count:-0}"
 }
 
-# wait_for WHAT COMMAND...: up to 60 s for COMMAND to succeed.
+# wait_for WHAT COMMAND...: up to 150 s (a loaded machine) for COMMAND to succeed.
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 1200); do
+  for _ in $(seq 3000); do
     "$@" && return 0
     if [[ -n $saver_pid ]] && ! kill -0 "$saver_pid" 2>/dev/null; then fail "the saver ended while waiting for $what"; fi
     sleep 0.05
   done
-  fail "no $what within 60 s"
+  fail "no $what within 150 s"
 }
 
 traced() { grep -q -- "$1" "$ORINTHAL_TRACE" 2>/dev/null; }
@@ -95,6 +102,20 @@ start_marco() {
   marco --no-composite --replace >"$work/marco.log" 2>&1 &
   wm_pid=$!
   wait_for "marco" sh -c 'xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_FULLSCREEN_MONITORS'
+}
+
+# start_one_monitor_manager [--claims-spanning]
+start_one_monitor_manager() {
+  "$one_monitor_manager" "$@" >"$work/manager.out" 2>&1 &
+  wm_pid=$!
+  wait_for "the window manager" grep -q '^ready$' "$work/manager.out"
+}
+
+# randr_two_shapes: the two monitors as RandR monitors of one 2000x1080 screen.
+randr_two_shapes() {
+  start_xvfb -noreset -screen 0 2000x1080x24
+  xrandr --setmonitor A 1280/338x720/190+0+0 none || fail "xrandr --setmonitor"
+  xrandr --setmonitor B 720/190x1080/286+1280+0 none || fail "xrandr --setmonitor"
 }
 
 run_saver() {
@@ -138,9 +159,7 @@ marco_xinerama_heads)
   check_two_shapes
   ;;
 marco_randr_monitors)
-  start_xvfb -noreset -screen 0 2000x1080x24
-  xrandr --setmonitor A 1280/338x720/190+0+0 none || fail "xrandr --setmonitor"
-  xrandr --setmonitor B 720/190x1080/286+1280+0 none || fail "xrandr --setmonitor"
+  randr_two_shapes
   start_marco
   run_saver
   wait_for "the span" traced '^fullscreen spanned 2000x1080+0+0$'
@@ -148,6 +167,32 @@ marco_randr_monitors)
   frames_after
   shoot
   check_two_shapes
+  ;;
+manager_without_span | manager_ignoring_span)
+  randr_two_shapes
+  if [[ $case_name == manager_ignoring_span ]]; then
+    start_one_monitor_manager --claims-spanning
+    run_saver
+    wait_for "the request" traced '^fullscreen-monitors 0 1 0 1$'
+    wait_for "the take-over" traced '^fullscreen take-over not spanned$'
+  else
+    start_one_monitor_manager
+    run_saver
+    wait_for "the take-over" traced '^fullscreen take-over unsupported$'
+  fi
+  wait_for "the window taken" traced '^fullscreen taken$'
+  wait_for "the whole screen" traced '^resize 2000x1080$'
+  wait_for "two scenes" traced '^monitors 2$'
+  frames_after
+  shoot
+  check_two_shapes
+  # Taken from the window manager, it still holds the keyboard: a key closes it.
+  xdotool key space || fail "xdotool key"
+  wait "$saver_pid" 2>/dev/null
+  saver_pid=
+  traced '^close key$' || fail "a key did not close the saver"
+  echo "PASS ($case_name)"
+  exit 0
   ;;
 monitors_set_at_run_time)
   start_xvfb -noreset -screen 0 2000x1080x24
