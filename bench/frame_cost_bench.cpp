@@ -10,7 +10,7 @@
 
 #include "galaxy/galaxy_set.h"
 #include "render/monitor_scenes.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
 #include "shell/egl_context.h"

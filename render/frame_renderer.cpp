@@ -8,7 +8,7 @@
 #include "render/closing_check.h"
 #include "render/frame_steps.h"
 #include "render/monitor_scenes.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 #include "render/star_sprite.h"
 #include "settings/settings_store.h"

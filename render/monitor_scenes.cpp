@@ -8,7 +8,7 @@
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 
 namespace {

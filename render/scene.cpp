@@ -8,7 +8,7 @@
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
 #include "render/background_textures.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "render/background_textures.h"
 #include "render/monitor_scenes.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"

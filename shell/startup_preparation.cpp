@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 #include "texture/prepared_pictures.h"
 #include "texture/texture_loader.h"

@@ -10,7 +10,7 @@
 
 #include "galaxy/galaxy_set.h"
 #include "gl/gl_api.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
 #include "tests/support/gl_test.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "shell/win32_gl_context.h"
 
 class WglTest : public ::testing::Test {
