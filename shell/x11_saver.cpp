@@ -141,6 +141,8 @@ struct SaverWindow {
     const char* closeReason = nullptr;
     std::optional<ScreenChanges> screenChanges;  // own window: the screen and its monitors watched
     bool screenChanged = false;                  // since the last look
+    int screenWidth = 0;                         // the screen's size as last seen
+    int screenHeight = 0;
     std::optional<FullscreenCover> cover;        // --fullscreen: every monitor covered
 };
 
@@ -260,8 +262,13 @@ void FollowScreenChange(SaverWindow* saver)
 {
     saver->screenChanged = false;
     FindLargestOwnWindowSize(saver);
-    TraceStep("screen-change %dx%d", DisplayWidth(saver->display, saver->screen),
-              DisplayHeight(saver->display, saver->screen));
+    const int width = DisplayWidth(saver->display, saver->screen);
+    const int height = DisplayHeight(saver->display, saver->screen);
+    if (width != saver->screenWidth || height != saver->screenHeight) {
+        saver->screenWidth = width;
+        saver->screenHeight = height;
+        TraceStep("screen %dx%d", width, height);
+    }
     if (saver->cover) {
         saver->cover->MonitorsChanged(MonotonicNs());
     }
@@ -441,6 +448,8 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         saver->window = CreateOwnWindow(saver, *visual, width, height);
         saver->screen = (*visual)->screen;
         saver->screenChanges.emplace(display, saver->screen);
+        saver->screenWidth = DisplayWidth(display, saver->screen);
+        saver->screenHeight = DisplayHeight(display, saver->screen);
         if (saver->fullscreen) {
             saver->cover.emplace(display, saver->window, saver->screen);
         }
