@@ -16,6 +16,8 @@ struct OutlineGlyphMetrics {
 };
 
 inline constexpr int FontListCount = 256;
+// How deep every glyph's solid reaches behind its face, em units.
+inline constexpr float ExtrusionDepth = 0.35f;
 
 extern unsigned int FontListBase;
 extern OutlineGlyphMetrics GlyphMetrics[FontListCount];
