@@ -129,7 +129,7 @@ int main(int argc, char** argv)
                                 GetModuleHandleA(nullptr), nullptr);
     HDC dc = nullptr;
     HGLRC rc = nullptr;
-    CreateGLContext(window, dc, rc);
+    CreateGLContext(window, dc, rc, 24);  // the text's depth buffer
     if (rc == nullptr) {
         std::fprintf(stderr, "no GL context: is DISPLAY set?\n");
         return 1;

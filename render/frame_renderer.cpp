@@ -6,6 +6,7 @@
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "render/frame_steps.h"
 #include "render/monitor_scenes.h"
 #include "text3d/outline_font.h"
@@ -123,20 +124,23 @@ void DrawBackgroundPlate()
         index = 0;
     }
     glEnable(GL_TEXTURE_2D);
-    const float w = static_cast<float>(SceneState.AspectRatio * 57);
+    // 57 units high at 4:3 and wider; a taller view's wider field needs more.
+    const double scale = TallViewScale(SceneState.AspectRatio);
+    const float w = static_cast<float>(SceneState.AspectRatio * 57 * scale);
+    const float h = static_cast<float>(57 * scale);
     const PlateCrop crop = CropToFill(SceneState.AspectRatio,
                                       static_cast<double>(BackgroundPictureWidth) / BackgroundPictureHeight);
     glBindTexture(GL_TEXTURE_2D, SceneState.BackgroundTextures[index].glName);
     glBegin(GL_POLYGON);
     glColor4f(1, 1, 1, 1);
     glTexCoord2f(crop.U0, crop.V0);
-    glVertex3f(-w, -57, -100);
+    glVertex3f(-w, -h, -100);
     glTexCoord2f(crop.U0, crop.V1);
-    glVertex3f(-w, 57, -100);
+    glVertex3f(-w, h, -100);
     glTexCoord2f(crop.U1, crop.V1);
-    glVertex3f(w, 57, -100);
+    glVertex3f(w, h, -100);
     glTexCoord2f(crop.U1, crop.V0);
-    glVertex3f(w, -57, -100);
+    glVertex3f(w, -h, -100);
     glEnd();
     glDisable(GL_TEXTURE_2D);
 }
@@ -303,7 +307,7 @@ void RenderFrame(FrameSurface* surface)
 {
     const float s = FrameTimeScale();
     // One clear for the whole drawable: black wherever no monitor is.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(NeedsDepthBuffer(SaverSettings) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     FrameAbandoned = false;
     ForEachMonitorScene(DrawScene, s, true);
     if (FrameAbandoned) {

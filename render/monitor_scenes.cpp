@@ -31,6 +31,12 @@ struct MonitorSky {
 // and the skies of all but the first (whose sky is the process-wide one).
 std::vector<MonitorArea> Areas;
 std::vector<MonitorSky> FurtherSkies;
+// The drawable's height the areas were given for: with it an area's place
+// is known counted from the top, as the monitor's own place on the screen is.
+int AreasHeight = 0;
+// The number the next new sky's seed is derived from: a monitor added
+// after others were removed never repeats a sky still shown.
+int NextSkyNumber = 1;
 
 // Swaps a sky with the process-wide records: once to put it in place, once
 // more to put it back.
@@ -75,32 +81,104 @@ MonitorSky NewSky(int monitor)
     return sky;
 }
 
-void FreeSkiesFrom(size_t first)
+void FreeSkies()
 {
-    for (size_t i = first; i < FurtherSkies.size(); ++i) {
-        FreeGalaxies(FurtherSkies[i].Galaxies);
+    for (MonitorSky& sky : FurtherSkies) {
+        FreeGalaxies(sky.Galaxies);
     }
-    FurtherSkies.resize(std::min(first, FurtherSkies.size()));
+    FurtherSkies.clear();
+    Areas.clear();
+}
+
+bool SamePlace(const MonitorArea& a, int aHeight, const MonitorArea& b, int bHeight)
+{
+    return a.X == b.X && aHeight - a.Y == bHeight - b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
+// Which old scene each new area continues: the one in the same place on the
+// screen, else the first old scene left over, in order; -1 for a new sky.
+std::vector<int> MatchScenes(std::span<const MonitorArea> areas, int height)
+{
+    const size_t oldCount = Areas.empty() ? 1 : Areas.size();
+    std::vector<int> match(areas.size(), -1);
+    std::vector<bool> taken(oldCount, false);
+    for (size_t j = 0; j < areas.size() && !Areas.empty(); ++j) {
+        for (size_t i = 0; i < oldCount; ++i) {
+            if (!taken[i] && SamePlace(areas[j], height, Areas[i], AreasHeight)) {
+                match[j] = static_cast<int>(i);
+                taken[i] = true;
+                break;
+            }
+        }
+    }
+    size_t next = 0;
+    for (int& m : match) {
+        while (m < 0 && next < oldCount && taken[next]) {
+            ++next;
+        }
+        if (m < 0 && next < oldCount) {
+            m = static_cast<int>(next);
+            taken[next] = true;
+        }
+    }
+    return match;
 }
 
 }  // namespace
 
 void SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas)
 {
-    if (areas.size() < 2) {
-        const bool wasDivided = !Areas.empty();
-        ForgetMonitorScenes();
+    const bool wasDivided = !Areas.empty();
+    const size_t count = std::min(areas.size(), static_cast<size_t>(MaxMonitorScenes));
+    if (count == 0) {
+        // No monitor in the window: one scene, the first's.
+        FreeSkies();
         if (wasDivided) {
             SetSceneViewport(width, height);
         }
         return;
     }
-    const size_t count = std::min(areas.size(), static_cast<size_t>(MaxMonitorScenes));
-    Areas.assign(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(count));
-    FreeSkiesFrom(count - 1);
-    while (FurtherSkies.size() < count - 1) {
-        FurtherSkies.push_back(NewSky(static_cast<int>(FurtherSkies.size()) + 1));
+    const std::vector<int> match = MatchScenes(areas.first(count), height);
+    // New skies are built while the first scene's records are in place:
+    // they start at its point of the picture cycle.
+    std::vector<MonitorSky> skies(count);
+    for (size_t j = 0; j < count; ++j) {
+        if (match[j] < 0) {
+            skies[j] = NewSky(NextSkyNumber++);
+        }
     }
+    // Every old sky out of the process-wide places and the list, then each
+    // kept one to the area that continues it; the rest are freed.
+    std::vector<MonitorSky> old(1);
+    Exchange(old[0]);
+    for (MonitorSky& sky : FurtherSkies) {
+        old.push_back(sky);
+    }
+    FurtherSkies.clear();
+    std::vector<bool> kept(old.size(), false);
+    for (size_t j = 0; j < count; ++j) {
+        if (match[j] >= 0) {
+            skies[j] = old[static_cast<size_t>(match[j])];
+            kept[static_cast<size_t>(match[j])] = true;
+        }
+    }
+    for (size_t i = 0; i < old.size(); ++i) {
+        if (!kept[i]) {
+            FreeGalaxies(old[i].Galaxies);
+        }
+    }
+    // The first area's sky goes back into the process-wide places.
+    Exchange(skies[0]);
+    FurtherSkies.assign(skies.begin() + 1, skies.end());
+    AreasHeight = height;
+    if (count < 2) {
+        FreeSkies();
+        if (wasDivided) {
+            SetSceneViewport(width, height);
+        }
+        return;
+    }
+    Areas.assign(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 int MonitorSceneCount()
@@ -133,6 +211,6 @@ void ForEachMonitorScene(void (*step)(float), float timeScale, bool placeViewpor
 
 void ForgetMonitorScenes()
 {
-    FreeSkiesFrom(0);
-    Areas.clear();
+    FreeSkies();
+    NextSkyNumber = 1;
 }

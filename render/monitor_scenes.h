@@ -10,11 +10,13 @@
 #include "render/monitor_layout.h"
 
 // Divides a drawable of width x height among the given monitor areas. Two
-// or more give each its own scene (a new monitor gets a sky of its own,
-// seeded apart from the others, at the same point of the picture cycle as
-// the first); fewer give one scene over the whole drawable, as if no
-// monitors had been given. Called after InitScene, and again whenever the
-// monitors or the drawable change.
+// or more give each its own scene; fewer give one scene over the whole
+// drawable, as if no monitors had been given. Called after InitScene, and
+// again whenever the monitors or the drawable change: a monitor in the same
+// place on the screen as before keeps its sky (the one that stays alone
+// too), the others take the skies left over in order, and only a monitor
+// beyond those gets a new sky, seeded apart from every sky shown so far, at
+// the same point of the picture cycle as the first.
 void SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas);
 
 // How many scenes a frame draws: 1, or the number of monitor areas.

@@ -1,14 +1,21 @@
 #include "render/scene.h"
 
+#include <cmath>
 #include <ctime>
 
 #include "galaxy/galaxy_set.h"
+#include "galaxy/galaxy_shapes.h"
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
 #include "render/background_textures.h"
 #include "text3d/outline_font.h"
 
 namespace {
+
+// The field of view, top to bottom, of a view at least as wide as the
+// narrowest shape the flight paths and the text are composed for.
+constexpr double FieldOfViewDegrees = 60;
+constexpr double NarrowestComposedAspect = 4.0 / 3.0;
 
 bool seedFixed = false;
 unsigned int fixedSeed = 0;
@@ -42,11 +49,26 @@ void SetSceneArea(int x, int y, int width, int height)
     const int aspectHeight = height > 0 ? height : 1;
     SceneState.AspectRatio = static_cast<double>(aspectWidth) / static_cast<double>(aspectHeight);
 
+    // A view narrower than the composition (a portrait monitor) widens its
+    // vertical field instead of losing the sides: it sees as far left and
+    // right as one at the narrowest composed shape does, and more above
+    // and below.
+    const double scale = TallViewScale(SceneState.AspectRatio);
+    double fieldOfView = FieldOfViewDegrees;
+    if (scale > 1) {
+        const double halfAngle = FieldOfViewDegrees * 0.5 * Pi / 180;
+        fieldOfView = 2 * std::atan(std::tan(halfAngle) * scale) * 180 / Pi;
+    }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(60, SceneState.AspectRatio, 0.1, 100);
+    gluPerspective(fieldOfView, SceneState.AspectRatio, 0.1, 100);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+double TallViewScale(double aspectRatio)
+{
+    return aspectRatio < NarrowestComposedAspect ? NarrowestComposedAspect / aspectRatio : 1;
 }
 
 void InitScene(int width, int height)

@@ -11,6 +11,11 @@ void InitScene(int width, int height);
 void SetSceneViewport(int width, int height);
 // The same for a part of the drawable: its lower left corner at (x, y).
 void SetSceneArea(int x, int y, int width, int height);
+// How much taller and wider than at 60 degrees the view of this shape sees
+// at any depth: 1 for views at least 4:3 wide, more for narrower ones,
+// which widen the field so that the sides stay where 4:3 has them. The
+// background plate grows by as much to keep filling the view.
+double TallViewScale(double aspectRatio);
 // The galaxy set and the three start phases from the random stream as it
 // stands: the last steps of InitScene, and a further monitor's sky.
 void BuildSceneSky();

@@ -42,17 +42,18 @@ EGLDisplay OpenWaylandDisplay(wl_display* display)
     return getPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
 }
 
-// RGBA8 with depth, as the headless pbuffer has it: the frames then come
+// RGBA8 and the depth the frames need (the smallest EGL offers of at least
+// that: it sorts smaller depth first), as the headless pbuffer has it: the frames then come
 // out exactly as they do there and in the X11 window (the driver rounds the
 // stars' blending differently into a buffer without alpha). The clear
 // leaves alpha at one half, so the surface is presented opaque.
-EGLConfig ChooseConfig(EGLDisplay display)
+EGLConfig ChooseConfig(EGLDisplay display, int depthBits)
 {
     const EGLint wanted[] = {
         EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24,
+        EGL_DEPTH_SIZE, depthBits,
         EGL_NONE,
     };
     EGLint count = 0;
@@ -93,7 +94,7 @@ bool HasExtension(EGLDisplay display, std::string_view name)
 
 }  // namespace
 
-WaylandGlContext* CreateWaylandGlContext(wl_display* display, std::string* error)
+WaylandGlContext* CreateWaylandGlContext(wl_display* display, int depthBits, std::string* error)
 {
     auto fail = [&](const char* reason, WaylandGlContext* partial) -> WaylandGlContext* {
         if (error != nullptr) {
@@ -111,9 +112,9 @@ WaylandGlContext* CreateWaylandGlContext(wl_display* display, std::string* error
     if (!eglBindAPI(EGL_OPENGL_API)) {
         return fail("EGL offers no desktop OpenGL", gl);
     }
-    gl->config = ChooseConfig(gl->display);
+    gl->config = ChooseConfig(gl->display, depthBits);
     if (gl->config == nullptr) {
-        return fail("no EGL window configuration with RGBA8 and a 24-bit depth buffer", gl);
+        return fail("no EGL window configuration with RGBA8 and the depth buffer the frames need", gl);
     }
     gl->presentOpaque = HasExtension(gl->display, "EGL_EXT_present_opaque");
     // No profile requested: Mesa then gives a compatibility context, so the

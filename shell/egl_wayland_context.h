@@ -11,8 +11,9 @@ struct wl_surface;
 struct WaylandGlContext;
 struct WaylandGlSurface;
 
-// Opens EGL on the connection and makes the context; nullptr with a reason on failure.
-WaylandGlContext* CreateWaylandGlContext(wl_display* display, std::string* error);
+// Opens EGL on the connection and makes the context, its surfaces with a
+// depth buffer of depthBits; nullptr with a reason on failure.
+WaylandGlContext* CreateWaylandGlContext(wl_display* display, int depthBits, std::string* error);
 // Destroys the context (every surface must be destroyed before).
 void DestroyWaylandGlContext(WaylandGlContext* context);
 

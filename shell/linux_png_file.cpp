@@ -40,6 +40,9 @@ bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
+    // zlib's fast setting: the same pixels in a somewhat larger file, for
+    // much less of the run's time than the default compression.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_stdio(&image, out, 0, rgb.data(), width * 3, nullptr)) {
         *error = image.message[0] != '\0' ? image.message : "cannot write the picture";
         png_image_free(&image);

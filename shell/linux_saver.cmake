@@ -37,7 +37,8 @@ add_library(orinthal_linux_shell STATIC
   linux_program_start.cpp
   posix_resource_shortage.cpp
   posix_close_signals.cpp
-  run_settings.cpp)
+  run_settings.cpp
+  monitor_span.cpp)
 target_link_libraries(orinthal_linux_shell PUBLIC
   orinthal_render orinthal_command_line orinthal_settings orinthal_file_replace orinthal_egl orinthal_surface
   orinthal_gl X11::X11 OpenGL::GLX PNG::PNG)
@@ -83,7 +84,8 @@ target_link_libraries(orinthal_wayland_saver PUBLIC
 
 # GTK stays out of the saver's process: --configure execs orinthal-settings
 # from the program's own directory, so building one builds the other.
-add_executable(orinthal x11_saver.cpp x11_monitors.cpp x11_screen_dpi.cpp linux_display_dispatch.cpp)
+add_executable(orinthal x11_saver.cpp x11_monitors.cpp x11_screen_dpi.cpp x11_window_manager.cpp x11_screen_changes.cpp
+  linux_display_dispatch.cpp)
 target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_wayland_saver orinthal_credits
   orinthal_program_version X11::Xrandr X11::Xinerama)
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")

@@ -16,6 +16,7 @@
 #include "fractional-scale-v1-client-protocol.h"
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "shell/linux_fps_surface.h"
 #include "shell/egl_wayland_context.h"
 #include "shell/lifecycle_trace.h"
@@ -688,7 +689,7 @@ int RunWaylandSaver(const SaverOptions& options)
     LoadRunSettings(options);
     TraceStep("load-settings");
     std::string error;
-    saver.gl = CreateWaylandGlContext(saver.display, &error);
+    saver.gl = CreateWaylandGlContext(saver.display, DepthBufferBits(SaverSettings), &error);
     if (saver.gl == nullptr) {
         std::fprintf(stderr, "orinthal: %s\n", error.c_str());
         Disconnect(&saver);

@@ -4,6 +4,7 @@
 
 #include "gl/frame_surface.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "render/monitor_scenes.h"
 #include "render/scene.h"
 #include "settings/settings_store.h"
@@ -49,7 +50,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         SaverWindow.ClientHeight = client.bottom;
         TraceStep("create %dx%d", SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         LoadSettings();
-        CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
+        CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext,
+                        DepthBufferBits(SaverSettings));
         TraceStep("create-gl-context");
         StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         // Full screen, the window spans the virtual screen: a scene on each

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "gl/gl_api.h"
 #include "gl/linux_surface.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "shell/linux_fps_surface.h"
 #include "render/monitor_scenes.h"
 #include "render/scene.h"
@@ -43,7 +45,9 @@
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
 #include "shell/x11_monitors.h"
+#include "shell/x11_screen_changes.h"
 #include "shell/x11_screen_dpi.h"
+#include "shell/x11_window_manager.h"
 
 namespace {
 
@@ -102,6 +106,11 @@ struct SaverWindow {
     Atom deleteWindow = None;
     Cursor blank = None;
     const char* closeReason = nullptr;
+    std::optional<ScreenChanges> screenChanges;  // own window: the screen and its monitors watched
+    bool screenChanged = false;                  // since the last look
+    int screenWidth = 0;                         // the screen's size as last seen
+    int screenHeight = 0;
+    std::optional<FullscreenCover> cover;        // --fullscreen: every monitor covered
 };
 
 Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int height)
@@ -212,11 +221,39 @@ void FindLargestOwnWindowSize(SaverWindow* saver)
     saver->largestHeight = viewport[1] > 0 && viewport[1] < screenHeight ? viewport[1] : screenHeight;
 }
 
+// The screen's size or monitors changed: our window follows where no
+// window manager places it, and its monitors are laid out anew.
+void FollowScreenChange(SaverWindow* saver)
+{
+    saver->screenChanged = false;
+    FindLargestOwnWindowSize(saver);
+    const int width = DisplayWidth(saver->display, saver->screen);
+    const int height = DisplayHeight(saver->display, saver->screen);
+    if (width != saver->screenWidth || height != saver->screenHeight) {
+        saver->screenWidth = width;
+        saver->screenHeight = height;
+        TraceStep("screen %dx%d", width, height);
+    }
+    if (saver->cover) {
+        saver->cover->MonitorsChanged(MonotonicNs());
+    }
+    LayOutMonitors(saver);
+}
+
 void HandleEvent(SaverWindow* saver, const XEvent& event)
 {
     if (const char* reason = CloseReason(saver, event)) {
         saver->closeReason = reason;
         return;
+    }
+    if (saver->cover) {
+        saver->cover->Notice(event, MonotonicNs());
+    }
+    if (saver->screenChanges) {
+        XEvent copy = event;
+        if (saver->screenChanges->Changed(copy)) {
+            saver->screenChanged = true;
+        }
     }
     switch (event.type) {
     case MapNotify:
@@ -296,6 +333,13 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
             XNextEvent(display, &event);
             HandleEvent(saver, event);
         }
+        // A change of monitors comes as several events; they are followed once.
+        if (saver->closeReason == nullptr && saver->screenChanged) {
+            FollowScreenChange(saver);
+        }
+        if (saver->cover) {
+            saver->cover->Tick(MonotonicNs());
+        }
         if (saver->closeReason == nullptr && ArrivedCloseSignal() != 0) {
             saver->closeReason = "signal";
         }
@@ -326,7 +370,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         XFlush(display);
         pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {CloseSignalWakeFd(), POLLIN, 0}};
-        const int64_t wait = deadline - now;
+        const int64_t coverDeadline = saver->cover ? saver->cover->Deadline() : 0;
+        const int64_t wake = coverDeadline != 0 && coverDeadline < deadline ? coverDeadline : deadline;
+        const int64_t wait = wake > now ? wake - now : 0;
         const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
         ppoll(watched, CloseSignalWakeFd() >= 0 ? 2 : 1, &timeout, nullptr);
         if (watched[1].revents & POLLIN) {
@@ -347,7 +393,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         saver->own = true;
         saver->closesOnInput = true;
         saver->fullscreen = options.mode == SaverMode::Fullscreen;
-        *visual = ChooseSaverVisual(display, screen);
+        *visual = ChooseSaverVisual(display, screen, DepthBufferBits(SaverSettings));
         if (*visual == nullptr) {
             if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
                 std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
@@ -364,6 +410,12 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         }
         saver->window = CreateOwnWindow(saver, *visual, width, height);
         saver->screen = (*visual)->screen;
+        saver->screenChanges.emplace(display, saver->screen);
+        saver->screenWidth = DisplayWidth(display, saver->screen);
+        saver->screenHeight = DisplayHeight(display, saver->screen);
+        if (saver->fullscreen) {
+            saver->cover.emplace(display, saver->window, saver->screen);
+        }
         return 0;
     }
     // Another program's window: draw into it as it is, with its own
@@ -409,6 +461,10 @@ int RunX11Saver(const SaverOptions& options)
     }
     XSetErrorHandler(OnXError);
 
+    // Read before the window is made: whether its visual has a depth buffer
+    // depends on them.
+    LoadRunSettings(options);
+
     SaverWindow saver;
     saver.display = display;
     XVisualInfo* visual = nullptr;
@@ -432,7 +488,6 @@ int RunX11Saver(const SaverOptions& options)
         XQueryPointer(display, RootWindow(display, DefaultScreen(display)), &root, &child, &saver.pointerX,
                       &saver.pointerY, &windowX, &windowY, &buttons);
     }
-    LoadRunSettings(options);
     TraceStep("load-settings");
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);

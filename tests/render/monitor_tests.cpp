@@ -129,4 +129,64 @@ TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
     EXPECT_EQ(SceneState.AspectRatio, 256.0 / 96.0);
 }
 
+// The skies, first monitor's first, as ForEachMonitorScene shows them.
+std::vector<SkyMark> Skies()
+{
+    static std::vector<SkyMark> marks;
+    marks.clear();
+    ForEachMonitorScene([](float) { marks.push_back(Mark()); }, 0, false);
+    return marks;
+}
+
+bool SameSky(const SkyMark& a, const SkyMark& b)
+{
+    return a.count == b.count && a.x == b.x;
+}
+
+// Monitors that come and go: each that stays keeps its sky, wherever it now
+// stands in the list and however the drawable's height moves its rows; one
+// left alone keeps its own; monitors added later never repeat a sky.
+TEST_F(MonitorScenes, MonitorsThatStayKeepTheirSkies)
+{
+    InitScene(256, 96);
+    HoldCycle();
+    const MonitorArea three[] = { { 0, 0, 80, 96 }, { 80, 0, 80, 96 }, { 160, 24, 96, 72 } };
+    SetMonitorAreas(256, 96, three);
+    const std::vector<SkyMark> first = Skies();
+    ASSERT_EQ(first.size(), 3u);
+
+    // The drawable grows at the bottom: the same monitors, higher rows in GL.
+    const MonitorArea taller[] = { { 0, 24, 80, 96 }, { 80, 24, 80, 96 }, { 160, 48, 96, 72 } };
+    SetMonitorAreas(256, 120, taller);
+    std::vector<SkyMark> now = Skies();
+    ASSERT_EQ(now.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(SameSky(now[i], first[i])) << "monitor " << i;
+    }
+
+    // The middle one goes, then the first: the last keeps its sky throughout.
+    const MonitorArea outer[] = { { 0, 0, 80, 96 }, { 160, 24, 96, 72 } };
+    SetMonitorAreas(256, 96, outer);
+    now = Skies();
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_TRUE(SameSky(now[0], first[0]));
+    EXPECT_TRUE(SameSky(now[1], first[2]));
+    const MonitorArea last[] = { { 160, 24, 96, 72 } };
+    SetMonitorAreas(256, 96, last);
+    EXPECT_EQ(MonitorSceneCount(), 1);
+    EXPECT_TRUE(SameSky(Mark(), first[2])) << "the one left alone keeps its sky";
+
+    // Three again: the one that stayed first, two new skies unlike any shown.
+    SetMonitorAreas(256, 96, three);
+    now = Skies();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_TRUE(SameSky(now[0], first[2]));
+    for (size_t i = 1; i < 3; ++i) {
+        for (const SkyMark& shown : first) {
+            EXPECT_FALSE(SameSky(now[i], shown)) << "new monitor " << i << " repeats a sky";
+        }
+    }
+    EXPECT_FALSE(SameSky(now[1], now[2]));
+}
+
 }  // namespace

@@ -29,11 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  [[ -f $work/stderr ]] && cat "$work/stderr" >&2
-  exit 1
-}
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+E2E_CASE=$case_name
+explain_failure() { [[ -f $work/stderr ]] && cat "$work/stderr"; return 0; }
 
 ticks() {
   local count
@@ -41,16 +40,17 @@ ticks() {
   echo "${count:-0}"
 }
 
+five_ticks() {
+  (($(ticks) >= 5)) && return 0
+  kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended early"
+  return 1
+}
+
 # run_saver ARGS...: starts the saver full screen and waits for 5 ticks.
 run_saver() {
   "$saver" --fullscreen --seed 11 "$@" 2>"$work/stderr" &
   saver_pid=$!
-  for _ in $(seq 1200); do
-    (($(ticks) >= 5)) && break
-    kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended early"
-    sleep 0.05
-  done
-  (($(ticks) >= 5)) || fail "no ticks within 60 s"
+  wait_until 120 five_ticks || fail "no five ticks"
   grep -q '^monitors 2$' "$ORINTHAL_TRACE" || fail "no two monitor scenes: $(grep -v '^tick' "$ORINTHAL_TRACE")"
   xwd -root -silent | convert xwd:- "$work/shot.png" || fail "no screenshot"
   kill -TERM "$saver_pid"
@@ -58,10 +58,9 @@ run_saver() {
   saver_pid=
 }
 
-# crop NAME WxH+X+Y: a part of the screenshot into NAME.png.
-crop() { convert "$work/shot.png" -crop "$2" +repage "$work/$1.png"; }
-# brightest, rmse, photograph_check
-source "$(dirname "$0")/../support/picture_checks.sh"
+# crop, brightest, rmse, photograph_check.
+# shellcheck source=tests/shell/screen_checks.sh
+source "$(dirname "$0")/screen_checks.sh"
 
 case $case_name in
 mixed_with_gap)

@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "gl/gl_api.h"
+#include "render/depth_buffer.h"
+#include "settings/settings_store.h"
 #include "shell/snapshot.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/read_file.h"
@@ -251,6 +253,29 @@ TEST_F(Snapshot, RowsComeTopFirstAndSurviveThePngFile)
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
     EXPECT_EQ(back, rgb);
     std::remove(path.c_str());
+}
+
+// The snapshot's surface as the settings make it: the text's depth test gets
+// 24 bits; without the text the frames never touch the depth buffer and a
+// 16-bit one is made.
+TEST(SnapshotSurface, DepthBitsFollowTheText)
+{
+    const struct {
+        uint8_t textOn;
+        GLint depthBits;
+    } cases[] = {{0, 16}, {1, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textOn);
+        SaverSettingsRecord settings = DefaultSettings();
+        settings.TextOn = c.textOn;
+        std::string error;
+        HeadlessContext* context = CreateHeadlessContext(16, 16, &error, DepthBufferBits(settings));
+        ASSERT_NE(context, nullptr) << error;
+        GLint bits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        EXPECT_EQ(bits, c.depthBits);
+        DestroyHeadlessContext(context);
+    }
 }
 
 TEST(SnapshotFile, UnwritablePathIsReportedAndLeavesNothing)

@@ -38,11 +38,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  [[ -f "$work/stderr" ]] && { echo "--- stderr:" >&2; cat "$work/stderr" >&2; }
-  [[ -f "$work/execs" ]] && { echo "--- execs:" >&2; cat "$work/execs" >&2; }
-  exit 1
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+E2E_CASE=$case_name
+explain_failure() {
+  [[ -f "$work/stderr" ]] && { echo "--- stderr:"; cat "$work/stderr"; }
+  [[ -f "$work/execs" ]] && { echo "--- execs:"; cat "$work/execs"; }
+  return 0
 }
 skip() {
   echo "SKIP ($case_name): $*"

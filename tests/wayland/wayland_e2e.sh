@@ -19,7 +19,9 @@ fail() {
 
 here=$(dirname "$0")
 source "$here/compositor.sh"
-source "$here/../support/picture_checks.sh"
+# photograph_check (with $work and $pictures), as the X11 monitor tests judge theirs
+# shellcheck source=tests/shell/screen_checks.sh
+source "$here/../shell/screen_checks.sh"
 wayland_setup
 
 # same_pixels A B: the two pictures' colours are the same, pixel for pixel.

@@ -1,7 +1,9 @@
-# Sourced by the end-to-end tests that judge a screenshot: the scene's
-# pictures against the photograph. The caller sets $work (a scratch folder
-# holding NAME.png) and $pictures (resources/), and defines fail().
+# Checks of a screenshot's parts, sourced by the monitor tests. They expect
+# $work (the test's folder, holding shot.png), $pictures (the photographs'
+# folder) and a fail function.
 
+# crop NAME WxH+X+Y: a part of the screenshot into NAME.png.
+crop() { convert "$work/shot.png" -crop "$2" +repage "$work/$1.png"; }
 # brightest PNG: the largest channel value anywhere, 0 to 255.
 brightest() { convert "$1" -format '%[fx:int(maxima*255)]' info:; }
 # rmse A B: their root mean square difference, 0 to 1.
