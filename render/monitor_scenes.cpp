@@ -37,6 +37,9 @@ int AreasHeight = 0;
 // The number the next new sky's seed is derived from: a monitor added
 // after others were removed never repeats a sky still shown.
 int NextSkyNumber = 1;
+// The one scene a frame draws, at the drawable's origin, when each scene
+// has a drawable of its own; -1 when a frame draws them all.
+int DrawnAlone = -1;
 
 // Swaps a sky with the process-wide records: once to put it in place, once
 // more to put it back.
@@ -192,6 +195,20 @@ void ForEachMonitorScene(void (*step)(float), float timeScale, bool placeViewpor
         step(timeScale);
         return;
     }
+    if (DrawnAlone >= 0 && static_cast<size_t>(DrawnAlone) < Areas.size()) {
+        const size_t k = static_cast<size_t>(DrawnAlone);
+        if (k > 0) {
+            Exchange(FurtherSkies[k - 1]);
+        }
+        if (placeViewport) {
+            SetSceneArea(0, 0, Areas[k].Width, Areas[k].Height);
+        }
+        step(timeScale);
+        if (k > 0) {
+            Exchange(FurtherSkies[k - 1]);
+        }
+        return;
+    }
     for (size_t k = 0; k < Areas.size(); ++k) {
         if (k > 0) {
             Exchange(FurtherSkies[k - 1]);
@@ -209,8 +226,14 @@ void ForEachMonitorScene(void (*step)(float), float timeScale, bool placeViewpor
     }
 }
 
+void DrawMonitorSceneAlone(int scene)
+{
+    DrawnAlone = scene;
+}
+
 void ForgetMonitorScenes()
 {
     FreeSkies();
     NextSkyNumber = 1;
+    DrawnAlone = -1;
 }

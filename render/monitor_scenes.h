@@ -28,5 +28,12 @@ int MonitorSceneCount();
 // first monitor's viewport in place (the --fps overlay goes in its corner).
 void ForEachMonitorScene(void (*step)(float), float timeScale, bool placeViewport);
 
+// For scenes that each have a drawable of their own (a surface per
+// output): from now on a frame draws only scene number `scene` (an index
+// into the areas last given), at the current drawable's origin and at its
+// area's size, and moves only that scene on; -1 goes back to drawing every
+// scene into the one drawable. With one scene it changes nothing.
+void DrawMonitorSceneAlone(int scene);
+
 // Frees the further monitors' galaxies and forgets the areas: one scene again.
 void ForgetMonitorScenes();

@@ -190,3 +190,46 @@ TEST_F(MonitorScenes, MonitorsThatStayKeepTheirSkies)
 }
 
 }  // namespace
+
+namespace {
+
+// Scenes with a drawable each (a surface per output): a frame drawn for one
+// of them draws and moves on that scene alone, at the drawable's origin and
+// the area's size; the others stand still until their own frames.
+TEST_F(MonitorScenes, ASceneDrawnAloneMovesOnAlone)
+{
+    InitScene(256, 96);
+    HoldCycle();
+    const MonitorArea areas[] = { { 0, 0, 128, 96 }, { 1, 0, 128, 72 } };
+    SetMonitorAreas(1, 1, areas);
+    static std::vector<int> phases;
+    const auto readPhases = [] {
+        phases.clear();
+        ForEachMonitorScene([](float) { phases.push_back(SceneState.FlightPhase[0]); }, 0, false);
+        return phases;
+    };
+    const std::vector<int> before = readPhases();
+    ASSERT_EQ(before.size(), 2u);
+
+    DrawMonitorSceneAlone(1);
+    for (int frame = 0; frame < 5; ++frame) {
+        RenderFrame(Surface());
+    }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 128);
+    EXPECT_EQ(viewport[3], 72);
+    EXPECT_EQ(SceneState.AspectRatio, 256.0 / 96.0) << "the first scene's own records are back in place";
+    DrawMonitorSceneAlone(0);
+    RenderFrame(Surface());
+    DrawMonitorSceneAlone(-1);
+
+    const std::vector<int> after = readPhases();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0] + 1);
+    EXPECT_EQ(after[1], before[1] + 5);
+}
+
+}  // namespace
