@@ -21,6 +21,9 @@ case_name=$2
 no_tmpfile=${3:+$(readlink -f "$3")}
 # Libraries the program runs with under the sanitizers (see CMakeLists.txt).
 preload=${ORINTHAL_E2E_PRELOAD:-}
+# Under the sanitizers, the list of suppressions used would add lines to
+# the messages whose every line is checked.
+[[ -n ${LSAN_OPTIONS:-} ]] && export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
 run() { env LD_PRELOAD="$preload" "$@"; }
 
 work=$(mktemp -d)

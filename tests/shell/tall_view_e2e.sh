@@ -21,7 +21,7 @@ fail() {
 
 # shot NAME SIZE SEED FRAMES
 shot() {
-  "$saver" --snapshot "$work/$1.png" --size "$2" --seed "$3" --frames "$4" --no-background --text \
+  env LD_PRELOAD="${ORINTHAL_E2E_PRELOAD:-}" "$saver" --snapshot "$work/$1.png" --size "$2" --seed "$3" --frames "$4" --no-background --text \
     --message "Orinthal Starry Night" 2>"$work/stderr" || fail "snapshot $2 seed $3: $(cat "$work/stderr")"
 }
 
