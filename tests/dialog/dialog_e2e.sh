@@ -301,6 +301,7 @@ sigterm-during-save)
     gdb -nx -batch -ex 'set pagination off' -ex 'set confirm off' \
         -ex 'handle SIGTERM nostop noprint pass' \
         -ex "set environment LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$ORINTHAL_NO_TMPFILE" \
+        -ex "set environment ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         -ex 'break WriteAll' -ex run -ex 'call (int)kill((int)getpid(), 15)' -ex delete -ex continue \
         -ex 'printf "exit signal %d\n", $_exitsignal' --args "${dialog[@]}" >"$work/dialog.err" 2>&1 &
     dialog_pid=$!

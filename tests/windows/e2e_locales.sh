@@ -210,6 +210,17 @@ check_locale() {
 "Number"=dword:00000001
 "TravelSpeed"=dword:00000000'
   saver_picture "$tag-message" "$tag-again"
+  # On a busy machine a shot can catch the window before its frames settle
+  # (still being shown full screen): a pair that differs is taken again.
+  local attempt unsteady
+  for attempt in 2 3; do
+    lit_mask "$work/$tag-message.png" "$work/$tag-message-lit.png"
+    lit_mask "$work/$tag-again.png" "$work/$tag-again-lit.png"
+    unsteady=$(differing_pixels "$work/$tag-message-lit.png" "$work/$tag-again-lit.png")
+    ((unsteady * 10 > $(lit_pixels "$work/$tag-message-lit.png"))) || break
+    echo "    $locale: $unsteady pixels differed a second later; the shots again ($attempt)"
+    saver_picture "$tag-message" "$tag-again"
+  done
   local marks mojibake
   marks=$(printf '%s' "$message" | LC_ALL=C.UTF-8 sed 's/./?/g')
   mojibake=$(printf '%s' "$message" | iconv -f CP1252 -t UTF-8) || fail "no mojibake of $message"
