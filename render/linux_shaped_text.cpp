@@ -217,10 +217,10 @@ bool ShapeLine(const char* path, int faceIndex, std::string_view utf8, ShapedLin
     return readable;
 }
 
-void BuildFlyingLine(const char* utf8)
+void BuildFlyingLine(const char* utf8, OutlineFont& font)
 {
     std::string bytes;
-    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || FontListBase == 0) {
+    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.ListBase == 0) {
         return;
     }
     int faceIndex = 0;
@@ -243,7 +243,7 @@ void BuildFlyingLine(const char* utf8)
         glTranslatef(static_cast<float>(-glyph.X), static_cast<float>(-glyph.Y), 0);
     }
     glEndList();
-    FlyingLine.List = list;
-    FlyingLine.Width = static_cast<float>(line->Width);
-    FlyingLine.Text = utf8;
+    font.Line.List = list;
+    font.Line.Width = static_cast<float>(line->Width);
+    font.Line.Text = utf8;
 }

@@ -10,7 +10,6 @@
 #include "gl/gl_api.h"
 #include "render/outline_font.h"
 #include "settings/cp1252.h"
-#include "settings/settings_store.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ bool LeftToRightLetter(wchar_t c)
 // the character, the first installed face that has it; and a line list that
 // calls them in order (the reverse order when the first letter is Hebrew or
 // Arabic). The code lists' font is selected again at the end.
-void BuildFlyingLine(HDC dc, HFONT codeFont, const char* utf8)
+void BuildFlyingLine(HDC dc, HFONT codeFont, const char* utf8, FlyingLineList& line)
 {
     std::string bytes;
     if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes))
@@ -134,18 +133,18 @@ void BuildFlyingLine(HDC dc, HFONT codeFont, const char* utf8)
         glCallList(base + 1 + static_cast<GLuint>(i));
     }
     glEndList();
-    FlyingLine.List = base;
-    FlyingLine.ListCount = static_cast<int>(text.size() + 1);
-    FlyingLine.Width = width;
-    FlyingLine.Text = utf8;
+    line.List = base;
+    line.ListCount = static_cast<int>(text.size() + 1);
+    line.Width = width;
+    line.Text = utf8;
 }
 
 }  // namespace
 
-void BuildOutlineFont(FrameSurface* surface)
+void BuildOutlineFont(OutlineFont& outline, FrameSurface* surface, const char* message, const PreparedOutlineFont*)
 {
     HDC dc = reinterpret_cast<HDC>(surface);
-    FontListBase = glGenLists(FontListCount);
+    outline.ListBase = glGenLists(FontListCount);
 
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
@@ -154,19 +153,12 @@ void BuildOutlineFont(FrameSurface* surface)
     SelectObject(dc, font);
 
     GLYPHMETRICSFLOAT metrics[FontListCount] = {};
-    wglUseFontOutlinesA(dc, 0, OutlinedCodes, FontListBase, 0.0f, Extrusion, WGL_FONT_POLYGONS, metrics);
+    wglUseFontOutlinesA(dc, 0, OutlinedCodes, outline.ListBase, 0.0f, Extrusion, WGL_FONT_POLYGONS, metrics);
     for (int code = 0; code < FontListCount; ++code) {
         const GLYPHMETRICSFLOAT& from = metrics[code];
-        GlyphMetrics[code] = OutlineGlyphMetrics{from.gmfBlackBoxX,         from.gmfBlackBoxY,
+        outline.Glyphs[code] = OutlineGlyphMetrics{from.gmfBlackBoxX,         from.gmfBlackBoxY,
                                                  from.gmfptGlyphOrigin.x,   from.gmfptGlyphOrigin.y,
                                                  from.gmfCellIncX,          from.gmfCellIncY};
     }
-    // A bounded copy: a damaged record may lack its zero.
-    BuildFlyingLine(dc, font, std::string(SaverSettings.Text, strnlen(SaverSettings.Text, TextFieldBytes)).c_str());
+    BuildFlyingLine(dc, font, message != nullptr ? message : "", outline.Line);
 }
-
-// wglUseFontOutlinesA reads the outlines through the window's device context
-// while it compiles the lists: nothing of it can be done ahead.
-void ExpectPreparedOutlineFont() {}
-void PrepareExpectedOutlineFont() {}
-void DropPreparedOutlineFont() {}

@@ -29,6 +29,7 @@ struct Place {
 };
 
 struct Dialog {
+    SaverSettingsRecord settings = DefaultSettings();  // as loaded; saved with the controls' values
     GtkWidget* window = nullptr;
     GtkFixed* layout = nullptr;
     GtkWidget* ok = nullptr;
@@ -264,8 +265,8 @@ void Finish(Dialog& dialog, bool confirmed)
     if (dialog.finished) return;
     dialog.finished = true;
     if (confirmed) {
-        SettingsFromControls(ReadControls(dialog), SaverSettings);
-        if (std::string problem; !SaveSettings(&problem)) {
+        SettingsFromControls(ReadControls(dialog), dialog.settings);
+        if (std::string problem; !SaveSettings(dialog.settings, &problem)) {
             ShowSaveProblem(dialog, problem);
         }
     }
@@ -323,10 +324,10 @@ int RunConfigurationDialog(int argc, char** argv)
         return 1;
     }
 
-    LoadSettings();
-    const DialogControlsRecord controls = ControlsFromSettings(SaverSettings);
-
     Dialog dialog;
+    LoadSettings(dialog.settings);
+    const DialogControlsRecord controls = ControlsFromSettings(dialog.settings);
+
     dialog.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(dialog.window);
     gtk_window_set_title(window, "Orinthal");

@@ -15,6 +15,7 @@ target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orin
 add_library(orinthal_linux_shell STATIC
   glx_context.cpp
   scene_life.cpp
+  linux_prepared_font.cpp
   startup_preparation.cpp
   snapshot.cpp
   linux_png_file.cpp

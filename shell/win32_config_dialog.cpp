@@ -51,8 +51,8 @@ uint8_t CheckedFlag(HWND dialog, int id)
 
 void ShowSettings(HWND dialog)
 {
-    LoadSettings();
-    const SaverSettingsRecord& s = SaverSettings;
+    SaverSettingsRecord s = DefaultSettings();
+    LoadSettings(s);
 
     SetupTrackbar(dialog, IDC_STAR_NUMBER, NumberRange, s.Number);
     SetupTrackbar(dialog, IDC_ROTATE_SPEED, RotateSpeedRange, s.RotateSpeed);
@@ -77,7 +77,9 @@ void ShowSettings(HWND dialog)
 
 void ReadBackAndSave(HWND dialog)
 {
-    SaverSettingsRecord& s = SaverSettings;
+    // Every value the store holds, then the dialog's over them.
+    SaverSettingsRecord s = DefaultSettings();
+    LoadSettings(s);
     s.Number = TrackbarPosition(dialog, IDC_STAR_NUMBER);
     s.RotateSpeed = TrackbarPosition(dialog, IDC_ROTATE_SPEED);
     s.TravelSpeed = TrackbarPosition(dialog, IDC_TRAVEL_SPEED);
@@ -96,7 +98,7 @@ void ReadBackAndSave(HWND dialog)
     s.RotateX = CheckedFlag(dialog, IDC_ROTATE_X);
     s.RotateY = CheckedFlag(dialog, IDC_ROTATE_Y);
     s.RotateZ = CheckedFlag(dialog, IDC_ROTATE_Z);
-    SaveSettings();
+    SaveSettings(s);
 }
 
 }  // namespace

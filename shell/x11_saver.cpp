@@ -23,8 +23,7 @@
 #include "gl/linux_surface.h"
 #include "render/closing_check.h"
 #include "render/linux_fps_surface.h"
-#include "render/monitor_scenes.h"
-#include "render/scene.h"
+#include "render/saver.h"
 #include "resources/credits.h"
 #include "settings/printable_line.h"
 #include "settings/settings_store.h"
@@ -136,6 +135,7 @@ struct SaverWindow {
     Atom deleteWindow = None;
     Cursor blank = None;
     const char* closeReason = nullptr;
+    Saver* scene = nullptr;    // what is drawn in it, once started
 };
 
 Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int height)
@@ -172,16 +172,16 @@ Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int h
 // monitor, gets one scene, as does a window on one monitor.
 void LayOutMonitors(SaverWindow* saver)
 {
-    if (!saver->own) {
+    if (!saver->own || saver->scene == nullptr) {
         return;
     }
     const std::vector<ScreenRect> monitors = ScreenMonitors(saver->display, saver->screen);
     const std::vector<MonitorArea> areas =
         MonitorAreasInWindow(monitors, WindowOnRoot(saver->display, saver->window, saver->width, saver->height));
-    const int before = MonitorSceneCount();
-    SetMonitorAreas(saver->width, saver->height, areas);
-    if (MonitorSceneCount() != before) {
-        TraceStep("monitors %d", MonitorSceneCount());
+    const int before = saver->scene->SceneCount();
+    saver->scene->SetMonitorAreas(saver->width, saver->height, areas);
+    if (saver->scene->SceneCount() != before) {
+        TraceStep("monitors %d", saver->scene->SceneCount());
     }
 }
 
@@ -274,7 +274,9 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
             !HoldOwnWindowSize(saver, event.xconfigure.width, event.xconfigure.height)) {
             saver->width = event.xconfigure.width;
             saver->height = event.xconfigure.height;
-            SetSceneViewport(saver->width, saver->height);
+            if (saver->scene != nullptr) {
+                saver->scene->SetDrawableSize(saver->width, saver->height);
+            }
             TraceStep("resize %dx%d", saver->width, saver->height);
             LayOutMonitors(saver);
         } else if (event.xconfigure.window == saver->window) {
@@ -347,9 +349,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
-            DrawSaverFrame(frames);
-            TraceStep("tick %ld%s", ++tick, FrameGivenUp() ? " given-up" : "");
-            if (BetweenFrames() || tick == 1) {
+            const FrameOutcome outcome = DrawSaverFrame(frames, *saver->scene, ClosingDuringFrame);
+            TraceStep("tick %ld%s", ++tick, outcome == FrameOutcome::GivenUp ? " given-up" : "");
+            if (BetweenFrames(*saver->scene) || tick == 1) {
                 ReturnFreedMemory();
             }
             deadline += periodNs;
@@ -472,13 +474,14 @@ int RunX11Saver(const SaverOptions& options)
     // Under xscreensaver its settings panel is the one source of the
     // settings: its flags over the built-in defaults. Elsewhere the flags
     // go over what "orinthal --configure" saved.
+    SaverSettingsRecord settings = DefaultSettings();
     if (ReadsStoredSettings(options)) {
-        LoadSettings();
-    } else {
-        SaverSettings = DefaultSettings();
+        LoadSettings(settings);
     }
-    ApplySettingsOverrides(options.overrides, &SaverSettings);
+    ApplySettingsOverrides(options.overrides, &settings);
     TraceStep("load-settings");
+    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
+    saver.scene = &scene;
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);
     if (!warning.empty()) {
@@ -486,7 +489,7 @@ int RunX11Saver(const SaverOptions& options)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = GlxSurface(context);
-    StartScene(surface, saver.width, saver.height);
+    StartScene(scene, surface, saver.width, saver.height);
     LayOutMonitors(&saver);
     TraceStep("start-tick");
     if (saver.own) {
@@ -501,14 +504,12 @@ int RunX11Saver(const SaverOptions& options)
     SaverFrames frames;
     StartSaverFrames(&frames, surface, options.showFps, ScreenTextDpi(display));
     DrawingWindow = &saver;
-    SetClosingCheck(ClosingDuringFrame);
     RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
-    SetClosingCheck(nullptr);
     DrawingWindow = nullptr;
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");
-    StopScene();
+    StopScene(scene);
     TraceStep("shutdown-scene");
     DestroyGLContext(context);
     TraceStep("destroy-gl-context");
@@ -581,7 +582,7 @@ static int RunProgram(int argc, char** argv)
         const bool told = WriteText(stderr, "orinthal: " + PrintableLine(parsed.error) + "\n" + UsageText());
         return told ? 2 : 1;
     }
-    const SaverOptions& options = parsed.options;
+    SaverOptions options = parsed.options;
     switch (options.mode) {
     case SaverMode::Help:
         return WriteText(stdout, UsageText()) ? 0 : 1;
@@ -594,7 +595,8 @@ static int RunProgram(int argc, char** argv)
     }
 
     RestartWithHugePageHeap(argv);
-    FixSceneSeed(options.seed ? *options.seed : TimeAndProcessSeed());
+    // The sky's seed is fixed here, once: the one given, else the time's.
+    options.seed = options.seed ? *options.seed : TimeAndProcessSeed();
     // The pictures and the font's glyphs on the second core while this one
     // loads the GL driver. That thread starts with every signal blocked, so
     // they all reach this one (and its reads are never interrupted). A
