@@ -33,6 +33,9 @@ public:
     Saver& operator=(const Saver&) = delete;
 
     const SaverSettingsRecord& Settings() const { return settings_; }
+    // Draws with these settings from the next frame on; the galaxies keep
+    // their star counts until their next rebuild.
+    void UseSettings(const SaverSettingsRecord& settings) { settings_ = settings; }
     uint32_t Seed() const { return seed_; }
     // Whether Start makes the font's lists: with the text off no frame
     // draws them (unless every picture and the font are wanted at start).
@@ -89,7 +92,8 @@ public:
 
     SceneResources& Resources() { return resources_; }
     const SceneResources& Resources() const { return resources_; }
-    // The first view's sky.
+    // The first view: the first monitor's, or the one over the whole drawable.
+    View& FirstView() { return *views_.front(); }
     Sky& FirstSky() { return views_.front()->Sky; }
 
 private:

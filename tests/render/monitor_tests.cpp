@@ -2,7 +2,6 @@
 #include <climits>
 
 #include "render/monitor_layout.h"
-#include "render/monitor_scenes.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -59,21 +58,17 @@ class MonitorScenes : public RenderTest {
 protected:
     int SurfaceWidth() const override { return 256; }
     int SurfaceHeight() const override { return 96; }
-    void TearDown() override
-    {
-        ForgetMonitorScenes();
-        RenderTest::TearDown();
-    }
 };
 
 // The first galaxy's star count and first star: enough to tell two skies apart.
 struct SkyMark {
     int count;
     double x;
+    bool operator==(const SkyMark&) const = default;
 };
-SkyMark Mark()
+SkyMark Mark(const Sky& sky)
 {
-    return { GalaxySet.Galaxies[0].StarCount, GalaxySet.Galaxies[0].Stars[0].X };
+    return { sky.Galaxies.Galaxies[0].StarCount, sky.Galaxies.Galaxies[0].Stars[0].X };
 }
 
 // The further monitor draws its own galaxies, advanced once a frame like the
@@ -81,52 +76,119 @@ SkyMark Mark()
 // step with the picture cycle; going back to one scene frees the rest.
 TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
 {
-    SaverSettings.CycleLength = 0;  // a new cycle every frame
+    settings.CycleLength = 0;  // a new cycle every frame
     InitScene(256, 96);
-    const SkyMark alone = Mark();
+    const SkyMark alone = Mark(CurrentSky());
     const MonitorArea areas[] = { { 0, 0, 128, 96 }, { 128, 24, 128, 72 } };
-    SetMonitorAreas(256, 96, areas);
-    EXPECT_EQ(MonitorSceneCount(), 2);
+    Scene().SetMonitorAreas(256, 96, areas);
+    EXPECT_EQ(Scene().SceneCount(), 2);
+    const std::vector<ViewId> views = Scene().Views();
+    ASSERT_EQ(views.size(), 2u);
+    View& first = *Scene().FindView(views[0]);
+    View& second = *Scene().FindView(views[1]);
+    EXPECT_EQ(Mark(first.Sky), alone);
+    EXPECT_FALSE(Mark(second.Sky) == alone) << "the same sky twice";
 
-    struct Seen {
-        SkyMark mark;
-        int phase;
-        int background;
-        double aspect;
-    };
-    static std::vector<Seen> seen;
-    seen.clear();
-    ForEachMonitorScene([](float) {
-        seen.push_back({ Mark(), SceneState.FlightPhase[0], SceneState.BackgroundIndex, SceneState.AspectRatio });
-    }, 0, true);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].mark.count, alone.count);
-    EXPECT_EQ(seen[0].mark.x, alone.x);
-    EXPECT_TRUE(seen[1].mark.count != alone.count || seen[1].mark.x != alone.x) << "the same sky twice";
-    EXPECT_EQ(seen[0].aspect, 128.0 / 96.0);
-    EXPECT_EQ(seen[1].aspect, 128.0 / 72.0);
+    const int phaseBefore = second.Sky.FlightPhase[0];
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(RenderFrame(), FrameOutcome::Presented);
+    }
+    EXPECT_EQ(first.AspectRatio, 128.0 / 96.0);
+    EXPECT_EQ(second.AspectRatio, 128.0 / 72.0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);
     EXPECT_EQ(viewport[2], 128) << "the first monitor's viewport is left in place";
+    EXPECT_EQ(second.Sky.FlightPhase[0], phaseBefore + 3);
+    EXPECT_EQ(first.Sky.BackgroundIndex, 3);
+    EXPECT_EQ(second.Sky.BackgroundIndex, 3);
 
-    const int phaseBefore = seen[1].phase;
-    for (int frame = 0; frame < 3; ++frame) {
-        RenderFrame(Surface());
-    }
-    seen.clear();
-    ForEachMonitorScene([](float) {
-        seen.push_back({ Mark(), SceneState.FlightPhase[0], SceneState.BackgroundIndex, SceneState.AspectRatio });
-    }, 0, false);
-    EXPECT_EQ(seen[1].phase, phaseBefore + 3);
-    EXPECT_EQ(seen[0].background, 3);
-    EXPECT_EQ(seen[1].background, 3);
-
-    SetMonitorAreas(256, 96, {});
-    EXPECT_EQ(MonitorSceneCount(), 1);
+    Scene().SetMonitorAreas(256, 96, {});
+    EXPECT_EQ(Scene().SceneCount(), 1);
+    EXPECT_EQ(Scene().Views().size(), 1u);
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 256) << "one scene over the whole drawable again";
-    EXPECT_EQ(SceneState.AspectRatio, 256.0 / 96.0);
+    EXPECT_EQ(FirstView().AspectRatio, 256.0 / 96.0);
+}
+
+// A monitor's sky is the one of a saver seeded with the monitor's own seed:
+// the seed spread by the golden ratio's step, so a second saver seeded that
+// way shows on its own what the second monitor shows.
+TEST_F(MonitorScenes, FurtherMonitorsAreSeededApart)
+{
+    seed = 1000;
+    InitScene(256, 96);
+    const MonitorArea areas[] = { { 0, 0, 128, 96 }, { 128, 0, 128, 96 }, { 0, 0, 1, 1 } };
+    Scene().SetMonitorAreas(256, 96, areas);
+    const std::vector<ViewId> views = Scene().Views();
+    ASSERT_EQ(views.size(), 3u);
+    const uint32_t expected[] = { 1000u, 1000u + 0x9E3779B9u, 1000u + 2 * 0x9E3779B9u };
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "monitor " << k);
+        Sky alone;
+        BuildSky(alone, expected[k], settings);
+        const Sky& sky = Scene().FindView(views[k])->Sky;
+        EXPECT_EQ(Mark(sky), Mark(alone));
+        EXPECT_EQ(sky.Random.State, alone.Random.State);
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_EQ(sky.FlightPhase[g], alone.FlightPhase[g]);
+        }
+    }
+}
+
+// Views for drawables of their own: each drawn alone into the current
+// drawable at its size; one added later starts at the first's point of the
+// picture cycle; removing one leaves the others' skies as they were.
+TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
+{
+    settings.CycleLength = 0;
+    InitScene(256, 96);
+    EXPECT_EQ(Scene().DrawViewFrame(Scene().Views()[0], Surface(), 256, 96), FrameOutcome::Presented);
+    EXPECT_EQ(CurrentSky().BackgroundIndex, 1);
+
+    const ViewId added = Scene().AddView();
+    const ViewId other = Scene().AddView();
+    EXPECT_NE(added, other);
+    View& view = *Scene().FindView(added);
+    EXPECT_EQ(view.Sky.BackgroundIndex, 1) << "a new view starts at the first's picture";
+    EXPECT_EQ(Scene().SceneCount(), 1) << "views of their own do not divide the drawable";
+
+    EXPECT_EQ(Scene().DrawViewFrame(added, Surface(), 100, 50), FrameOutcome::Presented);
+    EXPECT_EQ(view.AspectRatio, 2.0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 100);
+    EXPECT_EQ(viewport[3], 50);
+    EXPECT_EQ(view.Sky.BackgroundIndex, 2);
+    EXPECT_EQ(CurrentSky().BackgroundIndex, 1) << "only the drawn view moved on";
+
+    const SkyMark kept = Mark(Scene().FindView(other)->Sky);
+    const int keptPhase = Scene().FindView(other)->Sky.FlightPhase[1];
+    EXPECT_TRUE(Scene().RemoveView(added));
+    EXPECT_EQ(Scene().FindView(added), nullptr);
+    EXPECT_FALSE(Scene().RemoveView(added));
+    EXPECT_FALSE(Scene().RemoveView(Scene().Views()[0])) << "the first view stays";
+    ASSERT_NE(Scene().FindView(other), nullptr);
+    EXPECT_EQ(Mark(Scene().FindView(other)->Sky), kept);
+    EXPECT_EQ(Scene().FindView(other)->Sky.FlightPhase[1], keptPhase);
+    EXPECT_EQ(Scene().DrawViewFrame(added, Surface(), 100, 50), FrameOutcome::GivenUp) << "an unknown view";
+}
+
+// Two savers side by side share nothing: each has its own sky and its own
+// textures, and drawing one leaves the other where it stood.
+TEST_F(MonitorScenes, SaversAreIndependent)
+{
+    InitScene(256, 96);
+    Saver other(settings, seed);
+    other.Start(Surface(), 256, 96, false);
+    EXPECT_EQ(Mark(other.FirstSky()), Mark(CurrentSky()));
+    EXPECT_NE(other.Resources().StarTexture.glName, Resources().StarTexture.glName);
+    const int phase = other.FirstSky().FlightPhase[0];
+    RenderFrame();
+    RenderFrame();
+    EXPECT_EQ(other.FirstSky().FlightPhase[0], phase);
+    EXPECT_EQ(CurrentSky().FlightPhase[0], phase + 2);
+    other.Stop();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
-// The fixture of the renderer's tests: a fresh headless context and every
-// piece of process-wide state the renderer touches back at its start value.
+// The fixture of the renderer's tests: a fresh headless context and a fresh
+// saver for each test, made on first use from the test's settings and seed.
+// The settings are the test's to change: each frame the fixture draws uses
+// them as they stand.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "galaxy/galaxy_set.h"
@@ -9,39 +12,64 @@
 #include "gl/gl_api.h"
 #include "render/frame_steps.h"
 #include "render/outline_font.h"
-#include "render/scene.h"
+#include "render/saver.h"
 #include "settings/settings_store.h"
 #include "tests/support/gl_test.h"
 #include "texture/texture_loader.h"
 
-inline void ResetRendererState()
-{
-    FreeGalaxies(GalaxySet);
-    GalaxySet = GalaxySetRecord{};
-    SceneState = StartSceneState();
-    ColourPhase = 0;
-    TextColour[0] = TextColour[1] = TextColour[2] = 0;
-    TextColour[3] = 1;
-    // The lists of an earlier test died with its context.
-    FontListBase = 0;
-    std::memset(GlyphMetrics, 0, sizeof GlyphMetrics);
-    SaverSettings = DefaultSettings();
-    GlobalTextureLoader = TextureLoader();
-    FixSceneSeed(20240611);
-}
-
 class RenderTest : public GlTest {
 protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        ResetRendererState();
-    }
     void TearDown() override
     {
-        FreeGalaxies(GalaxySet);
-        DeleteOutlineFont();
+        if (saver_) {
+            saver_->Stop();
+            saver_.reset();
+        }
         GlTest::TearDown();
+    }
+
+    // The saver under test, made from the settings and seed as they stand.
+    Saver& Scene()
+    {
+        if (!saver_) {
+            saver_ = std::make_unique<Saver>(settings, seed);
+        }
+        return *saver_;
+    }
+    SceneResources& Resources() { return Scene().Resources(); }
+    Sky& CurrentSky() { return Scene().FirstSky(); }
+    View& FirstView() { return Scene().FirstView(); }
+
+    // A new saver for what follows: the defaults, the fixture's seed.
+    void FreshSaver()
+    {
+        if (saver_) {
+            saver_->Stop();
+            saver_.reset();
+        }
+        settings = DefaultSettings();
+        seed = 20240611;
+    }
+
+    // The set-up a program makes, without the font: viewport, GL state,
+    // every picture, the first sky.
+    void InitScene(int width, int height)
+    {
+        Scene().UseSettings(settings);
+        Scene().Start(Surface(), width, height, false);
+    }
+    void BuildFont()
+    {
+        BuildOutlineFont(Resources().Font, Surface(), settings.Text, nullptr);
+    }
+    FrameOutcome RenderFrame(ClosingCheck closing = nullptr)
+    {
+        Scene().UseSettings(settings);
+        return Scene().DrawFrame(Surface(), closing);
+    }
+    void PrintText(const char* text)
+    {
+        PrintFlyingText(Resources().Font, CurrentSky().TextColour, text);
     }
 
     // The RGBA pixels of the frame, bottom row first.
@@ -53,14 +81,20 @@ protected:
         return pixels;
     }
 
-    static void SetText(const char* text)
+    void SetText(const char* text)
     {
-        std::memset(SaverSettings.Text, 0, sizeof SaverSettings.Text);
-        std::strncpy(SaverSettings.Text, text, sizeof SaverSettings.Text - 1);
+        std::memset(settings.Text, 0, sizeof settings.Text);
+        std::strncpy(settings.Text, text, sizeof settings.Text - 1);
     }
 
     // No rebuild while a test runs its frames.
-    static void HoldCycle() { GalaxySet.FramesPerCycle = 1 << 30; }
+    void HoldCycle() { CurrentSky().Galaxies.FramesPerCycle = 1 << 30; }
+
+    SaverSettingsRecord settings = DefaultSettings();
+    uint32_t seed = 20240611;
+
+private:
+    std::unique_ptr<Saver> saver_;
 };
 
 // A 1 x 1 texture of one colour, for plates and sprites whose exact share of
