@@ -1,10 +1,10 @@
 // The flying text: its colour cycle, its centring and the state it keeps
 // while the text is off.
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class FlyingText : public RenderTest {
+class FlyingText : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 32; }
     int SurfaceHeight() const override { return 32; }

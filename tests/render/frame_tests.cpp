@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/gl_resting_state.h"
 
 namespace {
 
-class Frame : public RenderTest {
+class Frame : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 64; }
     int SurfaceHeight() const override { return 48; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists)
 
 namespace {
 
-class TextListCalls : public RenderTest {
+class TextListCalls : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 32; }
     int SurfaceHeight() const override { return 32; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool AnyLight(const unsigned char* p)
     return p[0] > 16 || p[1] > 16 || p[2] > 16;
 }
 
-class Image : public RenderTest {
+class Image : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 128; }
     int SurfaceHeight() const override { return 96; }

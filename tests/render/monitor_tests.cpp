@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "render/monitor_layout.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(MonitorLayout, MonitorsBecomeAreasFromTheWindowsLowerLeft)
     EXPECT_EQ(MonitorAreasInWindow(many, { 0, 0, 400, 10 }).size(), static_cast<size_t>(MaxMonitorScenes));
 }
 
-class MonitorScenes : public RenderTest {
+class MonitorScenes : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 256; }
     int SurfaceHeight() const override { return 96; }

@@ -1,11 +1,11 @@
 // Flight paths, spins, phases and the billboard corners.
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class Motion : public RenderTest {
+class Motion : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 32; }
     int SurfaceHeight() const override { return 32; }

@@ -12,7 +12,7 @@
 #include "render/linux_font_face.h"
 #include "render/linux_outline_font.h"
 #include "render/linux_shaped_text.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -45,14 +45,14 @@ TEST(OutlineFontCodePage, MapsWindows1252)
     }
 }
 
-class OutlineFont : public RenderTest {
+class OutlineFont : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 96; }
     int SurfaceHeight() const override { return 96; }
 
     void SetUp() override
     {
-        RenderTest::SetUp();
+        SaverTest::SetUp();
         BuildFont();
         ASSERT_NE(Resources().Font.ListBase, 0u);
     }

@@ -2,12 +2,12 @@
 // in their slots, the galaxy set and the start phases.
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/gl_resting_state.h"
 
 namespace {
 
-class SceneSetUp : public RenderTest {
+class SceneSetUp : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 64; }
     int SurfaceHeight() const override { return 48; }

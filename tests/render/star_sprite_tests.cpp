@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "render/star_sprite.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class StarSprite : public RenderTest {
+class StarSprite : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 200; }
     int SurfaceHeight() const override { return 200; }
@@ -102,7 +102,7 @@ uint64_t FrameDigest(const std::vector<unsigned char>& pixels)
     return hash;
 }
 
-class StarSpriteFrames : public RenderTest {
+class StarSpriteFrames : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 240; }
     int SurfaceHeight() const override { return 180; }

@@ -60,7 +60,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-        SaverSettings = DefaultSettings();
     }
     void TearDown() override
     {
@@ -74,27 +73,28 @@ protected:
     SaverSettingsRecord LoadFrom(const std::string& text)
     {
         WriteFile(SettingsFile(), text);
-        SaverSettings = DefaultSettings();
-        LoadSettings();
-        return SaverSettings;
+        stored = DefaultSettings();
+        LoadSettings(stored);
+        return stored;
     }
 
     fs::path folder_;
+    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
 };
 
 TEST_F(SettingsStore, NoStoreGivesDefaultsAndCreatesNothing)
 {
     // Whatever the record held before: every field is reset, but only the
     // default text and its zero are written into Text.
-    std::memset(&SaverSettings, 0x55, sizeof SaverSettings);
-    std::memset(SaverSettings.Text, 'x', TextFieldBytes);
-    LoadSettings();
+    std::memset(&stored, 0x55, sizeof stored);
+    std::memset(stored.Text, 'x', TextFieldBytes);
+    LoadSettings(stored);
 
     SaverSettingsRecord expected = DefaultSettings();
     const std::string text = "Starry Starry Night";
     std::memset(expected.Text, 'x', TextFieldBytes);
     std::memcpy(expected.Text, text.c_str(), text.size() + 1);
-    ExpectSameSettings(expected, SaverSettings);
+    ExpectSameSettings(expected, stored);
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
@@ -103,10 +103,10 @@ TEST_F(SettingsStore, NeitherXdgNorHomeMeansNoStore)
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
-    SaverSettings.Number = 4321;
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 2000);
-    SaveSettings();  // nowhere to write: silently nothing
+    stored.Number = 4321;
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 2000);
+    SaveSettings(stored);  // nowhere to write: silently nothing
     if (!home.empty()) {
         setenv("HOME", home.c_str(), 1);
     }
@@ -118,12 +118,12 @@ TEST_F(SettingsStore, HomeConfigIsTheFallback)
     const char* home = std::getenv("HOME");
     const std::string saved = home ? home : "";
     setenv("HOME", folder_.c_str(), 1);
-    SaverSettings.Number = 3333;
-    SaveSettings();
+    stored.Number = 3333;
+    SaveSettings(stored);
     EXPECT_TRUE(fs::exists(folder_ / ".config" / "orinthal" / "settings"));
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 3333);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 3333);
     setenv("HOME", saved.c_str(), 1);
 }
 
@@ -175,17 +175,17 @@ TEST_F(SettingsStore, EveryFieldRoundTrips)
         SCOPED_TRACE(c.name);
         SaverSettingsRecord written = DefaultSettings();
         c.change(written);
-        SaverSettings = written;
-        SaveSettings();
-        std::memset(&SaverSettings, 0xAA, sizeof SaverSettings);
-        LoadSettings();
-        ExpectSameSettings(written, SaverSettings);
+        stored = written;
+        SaveSettings(stored);
+        std::memset(&stored, 0xAA, sizeof stored);
+        LoadSettings(stored);
+        ExpectSameSettings(written, stored);
     }
 }
 
 TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
 {
-    SaveSettings();
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     const StoredSettingsValues values = ParseSettingsFile(text);
     struct Expected {
@@ -215,7 +215,7 @@ TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
 
 TEST_F(SettingsStore, FolderIsCreatedPrivate)
 {
-    SaveSettings();
+    SaveSettings(stored);
     struct stat info {};
     ASSERT_EQ(stat(SettingsFile().parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -239,10 +239,10 @@ TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
     EXPECT_EQ(loaded.Background, 2);
     EXPECT_EQ(loaded.TextOn, 2);
     EXPECT_EQ(loaded.RotateZ, 0);
-    SaveSettings();
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.TextOn, 2);
+    SaveSettings(stored);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.TextOn, 2);
 }
 
 // Administrators' tools write flags as 4-byte DWORDs (or wider): nonzero is
@@ -260,7 +260,7 @@ TEST_F(SettingsStore, WideFlagsReadAsOnWhenNonzero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        SaverSettings = DefaultSettings();
+        stored = DefaultSettings();
         const SaverSettingsRecord loaded =
             LoadFrom(std::string("[Background]\nType=REG_DWORD\n") + c.value + "\n");
         EXPECT_EQ(loaded.Background, c.flag);
@@ -270,7 +270,7 @@ TEST_F(SettingsStore, WideFlagsReadAsOnWhenNonzero)
     }
     // 256 as a DWORD: its low byte alone would be off.
     EXPECT_EQ(LoadFrom("[Background]\nType=REG_DWORD\nLength=4\nData=256\n").Background, 1);
-    SaveSettings();
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     EXPECT_NE(text.find("[Background]\nType=REG_DWORD\nLength=1\nData=1\n"), std::string::npos) << text;
 }
@@ -301,11 +301,11 @@ TEST_F(SettingsStore, StoredKindsAndLengths)
 
 TEST_F(SettingsStore, SaveLeavesNothingOfALongerText)
 {
-    std::strcpy(SaverSettings.Text, "A much longer text than the next one");
-    SaveSettings();
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, "\xD0\x9C\xD0\xB8\xD1\x80");
-    SaveSettings();
+    std::strcpy(stored.Text, "A much longer text than the next one");
+    SaveSettings(stored);
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, "\xD0\x9C\xD0\xB8\xD1\x80");
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     EXPECT_NE(text.find("[Text]\nType=REG_SZ\nLength=70\nData=\xD0\x9C\xD0\xB8\xD1\x80\n\n[RotateX]"), std::string::npos)
         << text;
@@ -391,7 +391,7 @@ TEST_F(SettingsStore, DamagedFilesLoadWhatTheyCan)
 TEST_F(SettingsStore, SaveKeepsOtherValuesInTheFile)
 {
     WriteFile(SettingsFile(), "[Future]\nType=REG_DWORD\nLength=4\nData=42\n");
-    SaveSettings();
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     EXPECT_NE(text.find("[Future]"), std::string::npos);
     EXPECT_EQ(ParseSettingsFile(text).size(), 11u);
@@ -402,8 +402,8 @@ TEST_F(SettingsStore, SaveKeepsOtherValuesInTheFile)
 // no temporary file behind.
 TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
 {
-    SaverSettings.Number = 1234;
-    SaveSettings();
+    stored.Number = 1234;
+    SaveSettings(stored);
     const std::string before = ReadFile(SettingsFile());
     ASSERT_FALSE(before.empty());
 
@@ -413,9 +413,9 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    SaverSettings.Number = 4321;
-    std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
-    SaveSettings();
+    stored.Number = 4321;
+    std::memset(stored.Text, 'z', TextFieldBytes - 1);
+    SaveSettings(stored);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -425,9 +425,9 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
         ++entries;
     }
     EXPECT_EQ(entries, 1) << "a temporary file was left behind";
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 1234);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 1234);
 }
 
 // Anything but a regular file at the settings path is refused at once, never
@@ -455,16 +455,16 @@ TEST_F(SettingsStore, NonRegularSettingsFileIsRefusedAtOnce)
         fs::create_directories(SettingsFile().parent_path());
         c.make(SettingsFile());
 
-        SaverSettings.Number = 1234;
+        stored.Number = 1234;
         testing::internal::CaptureStderr();
-        LoadSettings();
+        LoadSettings(stored);
         const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(SaverSettings.Number, 2000);
+        EXPECT_EQ(stored.Number, 2000);
         EXPECT_NE(warning.find("not a regular file"), std::string::npos) << warning;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
 
         std::string problem;
-        EXPECT_FALSE(SaveSettings(&problem));
+        EXPECT_FALSE(SaveSettings(stored, &problem));
         EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
         EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), c.left);
     }
@@ -480,11 +480,11 @@ TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
         std::string text = number + "#";
         text.resize(size - 1, 'x');
         text += '\n';
-        SaverSettings = DefaultSettings();
+        stored = DefaultSettings();
         testing::internal::CaptureStderr();
-        SaverSettings = LoadFrom(text);
+        stored = LoadFrom(text);
         const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(SaverSettings.Number, size <= MaxSettingsFileBytes ? 1500 : 2000) << size;
+        EXPECT_EQ(stored.Number, size <= MaxSettingsFileBytes ? 1500 : 2000) << size;
         EXPECT_EQ(warning.empty(), size <= MaxSettingsFileBytes) << warning;
     }
 
@@ -496,15 +496,15 @@ TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
     }
     ASSERT_LE(text.size(), MaxSettingsFileBytes);
     EXPECT_EQ(LoadFrom(text).Number, 1500);
-    SaverSettings.Number = 4000;
+    stored.Number = 4000;
     std::string problem;
-    EXPECT_FALSE(SaveSettings(&problem));
+    EXPECT_FALSE(SaveSettings(stored, &problem));
     EXPECT_NE(problem.find("256 KiB"), std::string::npos) << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
     EXPECT_EQ(ReadFile(SettingsFile()), text);
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 1500);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 1500);
 }
 
 // A settings file kept elsewhere (a dotfile repository) and linked in: the
@@ -515,18 +515,18 @@ TEST_F(SettingsStore, SaveThroughALinkReplacesTheFileItNames)
     WriteFile(kept, "[Number]\nType=REG_DWORD\nLength=4\nData=1500\n");
     fs::create_directories(SettingsFile().parent_path());
     fs::create_symlink("../dotfiles/orinthal.ini", SettingsFile());
-    LoadSettings();
-    ASSERT_EQ(SaverSettings.Number, 1500);
+    LoadSettings(stored);
+    ASSERT_EQ(stored.Number, 1500);
 
-    SaverSettings.Number = 4321;
+    stored.Number = 4321;
     std::string problem;
-    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
     ASSERT_TRUE(fs::is_symlink(SettingsFile()));
     EXPECT_EQ(fs::read_symlink(SettingsFile()), "../dotfiles/orinthal.ini");
     EXPECT_NE(ReadFile(kept).find("Data=4321"), std::string::npos);
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 4321);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 4321);
     for (const fs::path& folder : {kept.parent_path(), SettingsFile().parent_path()}) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
     }
@@ -549,7 +549,7 @@ TEST_F(SettingsStore, SaveLeavesEveryOtherFileAlone)
     fs::create_directories(folder / ".settings.Dd0000");
     fs::last_write_time(folder / ".settings.Dd0000", hourAgo);
     std::string problem;
-    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
     for (const char* name : names) {
         EXPECT_EQ(ReadFile(folder / name), "x") << name;
     }
@@ -563,10 +563,10 @@ TEST_F(SettingsStore, SaveKeepsTheFileMode)
     for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
         SCOPED_TRACE(static_cast<int>(mode));
         std::string problem;
-        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
         fs::permissions(SettingsFile(), mode);
-        SaverSettings.Number = SaverSettings.Number == 1234 ? 4321 : 1234;
-        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        stored.Number = stored.Number == 1234 ? 4321 : 1234;
+        ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
         EXPECT_EQ(fs::status(SettingsFile()).permissions(), mode);
     }
 }
@@ -632,7 +632,7 @@ TEST_F(SettingsStore, SaveFollowsALinkOnlyWhereTheKernelWould)
         fs::create_symlink(precious, SettingsFile());
         ASSERT_EQ(lchown(SettingsFile().c_str(), c.owner, c.owner), 0);
         std::string problem;
-        EXPECT_EQ(SaveSettings(&problem), c.followed) << problem;
+        EXPECT_EQ(SaveSettings(stored, &problem), c.followed) << problem;
         EXPECT_TRUE(fs::is_symlink(SettingsFile()));
         if (c.followed) {
             EXPECT_NE(ReadFile(precious).find("[Number]"), std::string::npos);
@@ -650,11 +650,11 @@ TEST_F(SettingsStore, SaveFollowsALinkOnlyWhereTheKernelWould)
 TEST_F(SettingsStore, UnwritablePlaceIsSilent)
 {
     WriteFile(folder_ / "orinthal", "not a folder");
-    SaverSettings.Number = 1111;
-    SaveSettings();
+    stored.Number = 1111;
+    SaveSettings(stored);
     EXPECT_EQ(ReadFile(folder_ / "orinthal"), "not a folder");
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 2000);
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 2000);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The fixture of the renderer's tests: a fresh headless context and a fresh
+// The fixture of the tests that draw: a fresh headless context and a fresh
 // saver for each test, made on first use from the test's settings and seed.
 // The settings are the test's to change: each frame the fixture draws uses
 // them as they stand.
@@ -17,7 +17,7 @@
 #include "tests/support/gl_test.h"
 #include "texture/texture_loader.h"
 
-class RenderTest : public GlTest {
+class SaverTest : public GlTest {
 protected:
     void TearDown() override
     {
