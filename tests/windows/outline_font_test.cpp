@@ -15,7 +15,7 @@
 
 namespace {
 
-using OutlineFont = WglTest;
+using OutlineFontBuilt = WglTest;
 
 // The outline calls the font makes, seen through this program's import
 // table: each call is passed on to opengl32 and written down.
@@ -85,60 +85,51 @@ protected:
         WglTest::SetUp();
     }
 
-    void TearDown() override
-    {
-        DeleteOutlineFont();
-        SaverSettings = DefaultSettings();
-        WglTest::TearDown();
-    }
-
     struct Built {
         std::vector<OutlineCall> calls;
         std::vector<float> advances;
         unsigned int nextList;  // the first list name left free
-        unsigned int line;      // FlyingLine.List
+        unsigned int line;      // the message's line list
     };
 
     Built Build(const char* utf8)
     {
-        DeleteOutlineFont();
-        std::memset(SaverSettings.Text, 0, TextFieldBytes);
-        std::strcpy(SaverSettings.Text, utf8);
+        DeleteOutlineFont(font);
         OutlineCalls.clear();
-        BuildOutlineFont(reinterpret_cast<FrameSurface*>(DeviceContext()));
-        Built built{OutlineCalls, {}, 0, FlyingLine.List};
-        for (const OutlineGlyphMetrics& glyph : GlyphMetrics)
+        BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(DeviceContext()), utf8, nullptr);
+        Built built{OutlineCalls, {}, 0, font.Line.List};
+        for (const OutlineGlyphMetrics& glyph : font.Glyphs)
             built.advances.push_back(glyph.AdvanceX);
         const GLuint probe = glGenLists(1);
         glDeleteLists(probe, 1);
-        built.nextList = probe - FontListBase;
+        built.nextList = probe - font.ListBase;
         return built;
     }
 };
 
-TEST_F(OutlineFont, ListsAndAdvancesForCodesUpTo254)
+TEST_F(OutlineFontBuilt, ListsAndAdvancesForCodesUpTo254)
 {
-    ASSERT_NE(FontListBase, 0u);
-    EXPECT_TRUE(glIsList(FontListBase + 'A'));
-    EXPECT_TRUE(glIsList(FontListBase + 0xE9));  // an ANSI letter above 127
+    ASSERT_NE(font.ListBase, 0u);
+    EXPECT_TRUE(glIsList(font.ListBase + 'A'));
+    EXPECT_TRUE(glIsList(font.ListBase + 0xE9));  // an ANSI letter above 127
 
     // Advances in em units: a letter is wider than nothing and narrower than
     // two ems; "W" is wider than "i".
     for (int code : {int('A'), int('W'), int('i'), int(' '), 0xE9}) {
         SCOPED_TRACE(code);
-        EXPECT_GT(GlyphMetrics[code].AdvanceX, 0.05f);
-        EXPECT_LT(GlyphMetrics[code].AdvanceX, 2.0f);
+        EXPECT_GT(font.Glyphs[code].AdvanceX, 0.05f);
+        EXPECT_LT(font.Glyphs[code].AdvanceX, 2.0f);
     }
-    EXPECT_GT(GlyphMetrics['W'].AdvanceX, GlyphMetrics['i'].AdvanceX);
-    EXPECT_GT(GlyphMetrics['A'].BlackBoxHeight, 0.3f);
+    EXPECT_GT(font.Glyphs['W'].AdvanceX, font.Glyphs['i'].AdvanceX);
+    EXPECT_GT(font.Glyphs['A'].BlackBoxHeight, 0.3f);
 
     // Code 255 is reserved: no outline, no metrics.
-    EXPECT_EQ(GlyphMetrics[255].AdvanceX, 0.0f);
-    EXPECT_EQ(GlyphMetrics[255].BlackBoxWidth, 0.0f);
+    EXPECT_EQ(font.Glyphs[255].AdvanceX, 0.0f);
+    EXPECT_EQ(font.Glyphs[255].BlackBoxWidth, 0.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(OutlineFont, TheFaceIsABoldComicFace)
+TEST_F(OutlineFontBuilt, TheFaceIsABoldComicFace)
 {
     // The font stays selected in the window's device context.
     char face[LF_FACESIZE] = {};
@@ -157,7 +148,7 @@ TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
 {
     const Built plain = Build("Starry Starry Night");
     ASSERT_EQ(plain.calls.size(), 1u);
-    const OutlineCall narrow{false, 0, 255, FontListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
+    const OutlineCall narrow{false, 0, 255, font.ListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
     EXPECT_EQ(plain.calls[0], narrow);
     EXPECT_EQ(plain.line, 0u);
     EXPECT_EQ(plain.nextList, unsigned(FontListCount));
@@ -177,7 +168,7 @@ TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
         const Built built = Build(m.utf8);
         ASSERT_GE(built.calls.size(), 1u);
         OutlineCall expected = narrow;
-        expected.listBase = FontListBase;
+        expected.listBase = font.ListBase;
         EXPECT_EQ(built.calls[0], expected);
         EXPECT_EQ(built.advances, plain.advances);
         size_t wide = 0;

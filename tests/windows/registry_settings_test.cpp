@@ -68,9 +68,10 @@ protected:
     void SetUp() override
     {
         DeleteKey();
-        SaverSettings = DefaultSettings();
     }
     void TearDown() override { DeleteKey(); }
+
+    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
 };
 
 void ExpectSame(const SaverSettingsRecord& a, const SaverSettingsRecord& b)
@@ -89,17 +90,17 @@ void ExpectSame(const SaverSettingsRecord& a, const SaverSettingsRecord& b)
 
 TEST_F(RegistrySettings, NoKeyGivesTheDefaultsAndCreatesNothing)
 {
-    SaverSettings.Number = 4321;
-    SaverSettings.Background = 0;
-    std::strcpy(SaverSettings.Text, "left over");
-    LoadSettings();
-    ExpectSame(SaverSettings, DefaultSettings());
+    stored.Number = 4321;
+    stored.Background = 0;
+    std::strcpy(stored.Text, "left over");
+    LoadSettings(stored);
+    ExpectSame(stored, DefaultSettings());
     EXPECT_FALSE(KeyExists());
 }
 
 TEST_F(RegistrySettings, SaveWritesTheTableTypesAndLengths)
 {
-    SaveSettings();
+    SaveSettings(stored);
     ASSERT_TRUE(KeyExists());
     struct Expected {
         const char* name;
@@ -139,22 +140,22 @@ TEST_F(RegistrySettings, LoadAfterSaveGivesEveryFieldBack)
     chosen.RotateSpeed = 4;
     chosen.TravelSpeed = 30;
     chosen.CycleLength = 120;
-    SaverSettings = chosen;
-    SaveSettings();
+    stored = chosen;
+    SaveSettings(stored);
 
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    ExpectSame(SaverSettings, chosen);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    ExpectSame(stored, chosen);
 }
 
 TEST_F(RegistrySettings, AbsentValuesKeepTheirDefaults)
 {
     const DWORD number = 3000;
     StoreRaw("Number", REG_DWORD, &number, sizeof number);
-    LoadSettings();
+    LoadSettings(stored);
     SaverSettingsRecord expected = DefaultSettings();
     expected.Number = 3000;
-    ExpectSame(SaverSettings, expected);
+    ExpectSame(stored, expected);
 }
 
 TEST_F(RegistrySettings, StoredValuesAreTakenAsTheyAre)
@@ -169,11 +170,11 @@ TEST_F(RegistrySettings, StoredValuesAreTakenAsTheyAre)
     StoreRaw("TextOn", REG_DWORD, &flag, 1);
     // The stored type is not looked at.
     StoreRaw("RotateSpeed", REG_BINARY, "\x03\x00\x00\x00", 4);
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, -7);
-    EXPECT_EQ(SaverSettings.CycleLength, 0);
-    EXPECT_EQ(SaverSettings.TextOn, 2);
-    EXPECT_EQ(SaverSettings.RotateSpeed, 3);
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, -7);
+    EXPECT_EQ(stored.CycleLength, 0);
+    EXPECT_EQ(stored.TextOn, 2);
+    EXPECT_EQ(stored.RotateSpeed, 3);
 }
 
 TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
@@ -184,17 +185,17 @@ TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
     StoreRaw("RotateX", REG_DWORD, &wideFlag, sizeof wideFlag);
     const std::string longText(100, 'x');
     StoreRaw("Text", REG_SZ, longText.c_str(), static_cast<DWORD>(longText.size() + 1));
-    const SaverSettingsRecord before = SaverSettings;
-    LoadSettings();
-    EXPECT_TRUE(SaverSettings.RotateX == before.RotateX || SaverSettings.RotateX == 1);
-    EXPECT_EQ(SaverSettings.Number, before.Number);
+    const SaverSettingsRecord before = stored;
+    LoadSettings(stored);
+    EXPECT_TRUE(stored.RotateX == before.RotateX || stored.RotateX == 1);
+    EXPECT_EQ(stored.Number, before.Number);
     // A text longer than the limit is cut there, never dropped.
-    EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'x'));
+    EXPECT_EQ(std::string(stored.Text), std::string(69, 'x'));
 
     const std::string exactText(70, 'y');  // 70 bytes, no zero among them
     StoreRaw("Text", REG_SZ, exactText.data(), 70);
-    LoadSettings();
-    EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'y'));
+    LoadSettings(stored);
+    EXPECT_EQ(std::string(stored.Text), std::string(69, 'y'));
 }
 
 // The kinds and lengths tools leave behind: a number or flag as a string is
@@ -208,22 +209,22 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     StoreRaw("Number", REG_SZ, "not a number", 13);
     const DWORD dword = 0x44434241;  // "ABCD"
     StoreRaw("Text", REG_DWORD, &dword, sizeof dword);
-    SaverSettings = DefaultSettings();
-    SaverSettings.TextOn = 1;
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.TextOn, 0);
-    EXPECT_EQ(SaverSettings.Background, 0);
-    EXPECT_EQ(SaverSettings.RotateSpeed, 12);
-    EXPECT_EQ(SaverSettings.Number, 2000);
+    stored = DefaultSettings();
+    stored.TextOn = 1;
+    LoadSettings(stored);
+    EXPECT_EQ(stored.TextOn, 0);
+    EXPECT_EQ(stored.Background, 0);
+    EXPECT_EQ(stored.RotateSpeed, 12);
+    EXPECT_EQ(stored.Number, 2000);
     // The default text whole: not a byte of the number in the field.
-    EXPECT_EQ(std::memcmp(SaverSettings.Text, DefaultSettings().Text, TextFieldBytes), 0);
+    EXPECT_EQ(std::memcmp(stored.Text, DefaultSettings().Text, TextFieldBytes), 0);
 
     // Through the wide calls: Cyrillic whatever the code page, and the text
     // and its zero-filled field only.
     const char* russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, russian);
-    SaveSettings();
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, russian);
+    SaveSettings(stored);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Orinthal", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
     wchar_t stored[200] = {};
@@ -235,9 +236,9 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     EXPECT_EQ(size, 70u * sizeof(wchar_t));
     EXPECT_EQ(std::wstring(stored), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
     for (DWORD i = 10; i < 70; ++i) ASSERT_EQ(stored[i], L'\0') << "unit " << i;
-    std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
-    LoadSettings();
-    EXPECT_STREQ(SaverSettings.Text, russian);
+    std::memset(stored.Text, 'z', TextFieldBytes - 1);
+    LoadSettings(stored);
+    EXPECT_STREQ(stored.Text, russian);
 }
 
 // What `reg add /t REG_DWORD`, .reg files and policies write: 4-byte DWORDs
@@ -262,23 +263,23 @@ TEST_F(RegistrySettings, FlagsStoredAsWideNumbersReadAsOnWhenNonzero)
             StoreRaw(name, c.type, &c.value, c.size);
         // Every flag starts opposite to what the value should give.
         const uint8_t opposite = c.flag == 0 ? 1 : 0;
-        SaverSettings.Background = SaverSettings.TextOn = opposite;
-        SaverSettings.RotateX = SaverSettings.RotateY = SaverSettings.RotateZ = opposite;
-        LoadSettings();
-        EXPECT_EQ(SaverSettings.Background, c.flag);
-        EXPECT_EQ(SaverSettings.TextOn, c.flag);
-        EXPECT_EQ(SaverSettings.RotateX, c.flag);
-        EXPECT_EQ(SaverSettings.RotateY, c.flag);
-        EXPECT_EQ(SaverSettings.RotateZ, c.flag);
-        EXPECT_EQ(SaverSettings.Number, 2000);
+        stored.Background = stored.TextOn = opposite;
+        stored.RotateX = stored.RotateY = stored.RotateZ = opposite;
+        LoadSettings(stored);
+        EXPECT_EQ(stored.Background, c.flag);
+        EXPECT_EQ(stored.TextOn, c.flag);
+        EXPECT_EQ(stored.RotateX, c.flag);
+        EXPECT_EQ(stored.RotateY, c.flag);
+        EXPECT_EQ(stored.RotateZ, c.flag);
+        EXPECT_EQ(stored.Number, 2000);
     }
 
     // A save after reading a DWORD flag writes the one byte, as always.
     const DWORD off = 0, on = 256;
     StoreRaw("Background", REG_DWORD, &off, sizeof off);
     StoreRaw("TextOn", REG_DWORD, &on, sizeof on);
-    LoadSettings();
-    SaveSettings();
+    LoadSettings(stored);
+    SaveSettings(stored);
     EXPECT_EQ(ReadRaw("Background").data, std::vector<unsigned char>{0});
     EXPECT_EQ(ReadRaw("TextOn").data, std::vector<unsigned char>{1});
     EXPECT_EQ(ReadRaw("TextOn").type, DWORD(REG_DWORD));
@@ -305,18 +306,18 @@ TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
             StoreRaw("Number", REG_SZ, c.asString, static_cast<DWORD>(std::strlen(c.asString) + 1));
         else
             StoreRaw("Number", REG_DWORD, &c.number, sizeof c.number);
-        SaverSettings.Number = 2000;
-        LoadSettings();
-        EXPECT_EQ(SaverSettings.Number, c.number);
-        SeedRandom(7);
-        AllocateGalaxies();
-        ASSERT_NE(GalaxySet.Galaxies, nullptr);
-        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-            EXPECT_GE(GalaxySet.Galaxies[g].StarCount, c.lowest);
-            EXPECT_LE(GalaxySet.Galaxies[g].StarCount, c.highest);
-            EXPECT_NE(GalaxySet.Galaxies[g].Stars, nullptr);
+        stored.Number = 2000;
+        LoadSettings(stored);
+        EXPECT_EQ(stored.Number, c.number);
+        RandomSource random(7);
+        GalaxySetRecord galaxies;
+        AllocateGalaxies(galaxies, stored, random);
+        ASSERT_NE(galaxies.Galaxies, nullptr);
+        for (int g = 0; g < galaxies.GalaxyCount; ++g) {
+            EXPECT_GE(galaxies.Galaxies[g].StarCount, c.lowest);
+            EXPECT_LE(galaxies.Galaxies[g].StarCount, c.highest);
+            EXPECT_NE(galaxies.Galaxies[g].Stars, nullptr);
         }
-        FreeGalaxies(GalaxySet);
     }
 }
 
@@ -356,8 +357,8 @@ void StoreWideText(const std::wstring& text)
 
 void SetText(const char* utf8)
 {
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, utf8);
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, utf8);
 }
 
 // Each save writes the text, its zero and zeros to 70 units, whatever was
@@ -378,7 +379,7 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
     for (const auto& m : messages) {
         SCOPED_TRACE(m.utf8);
         SetText(m.utf8);
-        SaveSettings();
+        SaveSettings(stored);
         const WideText stored = ReadWideText();
         EXPECT_EQ(stored.type, DWORD(REG_SZ));
         EXPECT_EQ(stored.bytes, 70u * sizeof(wchar_t));
@@ -389,7 +390,7 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
     // A longer value written by a tool before the save goes as well.
     StoreWideText(std::wstring(200, L'x'));
     SetText("Hi");
-    SaveSettings();
+    SaveSettings(stored);
     std::wstring expected = L"Hi";
     expected.resize(70, L'\0');
     EXPECT_EQ(ReadWideText().units, expected);
@@ -421,8 +422,8 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
         SCOPED_TRACE(testing::Message() << c.stored.size() << " units stored");
         StoreWideText(c.stored);
         SetText("left over");
-        LoadSettings();
-        EXPECT_EQ(std::string(SaverSettings.Text), c.expected);
+        LoadSettings(stored);
+        EXPECT_EQ(std::string(stored.Text), c.expected);
     }
 }
 
@@ -446,10 +447,10 @@ TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
         field.resize(70, '\0');
         StoreRaw("Text", REG_SZ, field.data(), 70);
         SetText("left over");
-        LoadSettings();
-        EXPECT_EQ(std::string(SaverSettings.Text), c.utf8 != nullptr ? std::string(c.utf8) : c.bytes);
+        LoadSettings(stored);
+        EXPECT_EQ(std::string(stored.Text), c.utf8 != nullptr ? std::string(c.utf8) : c.bytes);
 
-        SaveSettings();
+        SaveSettings(stored);
         const StoredValue narrow = ReadRaw("Text");
         EXPECT_EQ(narrow.type, DWORD(REG_SZ));
         EXPECT_EQ(std::string(narrow.data.begin(), narrow.data.end()), field);
