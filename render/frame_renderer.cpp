@@ -7,7 +7,7 @@
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
 #include "render/frame_steps.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/star_sprite.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "gl/gl_api.h"
 #include "render/frame_steps.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 
 namespace {
 

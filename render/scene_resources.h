@@ -4,7 +4,7 @@
 // loader and its options, the star sprite, the background pictures, and the
 // outline font's lists.
 #include "render/background_textures.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "texture/texture_loader.h"
 
 struct SceneResources {

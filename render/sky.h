@@ -8,7 +8,7 @@
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "settings/settings_record.h"
 
 // A sky keeps a phase and a spin for this many galaxies; any further one

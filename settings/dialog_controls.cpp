@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "settings/utf8_text.h"
+#include "util/utf8_text.h"
 
 int ClampToSlider(int value, SliderRange range)
 {

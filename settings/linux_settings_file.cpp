@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/posix_file_replace.h"
+#include "util/posix_file_replace.h"
 #include "settings/settings_backend.h"
 
 struct SettingsKey {

@@ -9,7 +9,7 @@
 
 #include <glib.h>
 
-#include "settings/cp1252.h"
+#include "util/cp1252.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/printable_line.h"
+#include "util/printable_line.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_table.h"
-#include "settings/utf8_text.h"
+#include "util/utf8_text.h"
 
 namespace {
 

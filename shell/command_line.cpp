@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "settings/printable_line.h"
-#include "settings/utf8_text.h"
+#include "util/printable_line.h"
+#include "util/utf8_text.h"
 #include "settings/settings_table.h"
 #include "shell/wrapped_text.h"
 

@@ -11,7 +11,7 @@
 
 #include "resources/credits.h"
 #include "settings/dialog_controls.h"
-#include "settings/printable_line.h"
+#include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
 

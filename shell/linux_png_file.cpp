@@ -11,7 +11,7 @@
 #include <png.h>
 #include <unistd.h>
 
-#include "settings/posix_file_replace.h"
+#include "util/posix_file_replace.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <new>
 #include <utility>
 
-#include "render/linux_outline_font.h"
-#include "render/outline_font_lists.h"
+#include "text3d/linux_outline_font.h"
+#include "text3d/outline_font_lists.h"
 #include "shell/prepared_font.h"
 #include "texture/hand_off.h"
 

@@ -14,6 +14,7 @@ target_link_libraries(orinthal_command_line PUBLIC orinthal_settings_record orin
 # Everything of the program but main: shared with the tests.
 add_library(orinthal_linux_shell STATIC
   glx_context.cpp
+  linux_fps_surface.cpp
   scene_life.cpp
   linux_prepared_font.cpp
   startup_preparation.cpp

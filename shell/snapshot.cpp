@@ -7,8 +7,8 @@
 #include <new>
 
 #include "gl/gl_api.h"
-#include "render/linux_fps_surface.h"
-#include "settings/printable_line.h"
+#include "shell/linux_fps_surface.h"
+#include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/egl_context.h"

@@ -12,7 +12,7 @@
 #include "resources/win32_resource_ids.h"
 #include "settings/dialog_controls.h"  // the sliders' ranges and the text's limit
 #include "settings/settings_store.h"
-#include "settings/utf8_text.h"
+#include "util/utf8_text.h"
 #include "shell/win32_credits_box.h"
 #include "shell/win32_saver_library.h"
 

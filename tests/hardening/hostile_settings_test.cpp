@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "settings/settings_table.h"
-#include "settings/utf8_text.h"
+#include "util/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -59,7 +59,7 @@ for ((mb = first; mb <= last; mb += step)); do
     # driver called, or the abort LLVM calls when it runs out of memory, are
     # the driver's.
     # Our sources may be named relative to the build folder ("../../../render/").
-    frame=$(grep -E ' from /| at /| at [./]*/(render|shell|settings|gl|galaxy|texture)/' <<<"$stack" |
+    frame=$(grep -E ' from /| at /| at [./]*/(render|text3d|shell|settings|util|gl|galaxy|texture|resources)/' <<<"$stack" |
       grep -vE 'libc\.so|libstdc\+\+|libgcc_s|ld-linux' | head -n 1)
     if [[ "$frame" =~ (swrast_dri\.so|libgallium|libLLVM|libfontconfig|libexpat|libfreetype) ]]; then
       outcome="$signal inside ${BASH_REMATCH[1]} (a system library, not ours); stack:"

@@ -10,8 +10,8 @@ set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 
-folders=(gl settings galaxy texture resources render shell tests bench fuzz)
-ours='gl|settings|galaxy|texture|resources|render|shell|tests|bench|fuzz'
+folders=(gl util settings galaxy texture resources text3d render shell tests bench fuzz)
+ours='gl|util|settings|galaxy|texture|resources|text3d|render|shell|tests|bench|fuzz'
 
 edges=$(
   for folder in "${folders[@]}"; do

@@ -13,14 +13,16 @@ cd "$root" || exit 2
 
 declare -A allowed=(
   [gl]="gl"
-  [settings]="settings"
-  [galaxy]="galaxy settings"
-  [texture]="texture gl"
+  [util]="util"
+  [settings]="settings util"
+  [galaxy]="galaxy settings util"
+  [texture]="texture gl util"
   [resources]="resources texture"
-  [render]="render galaxy texture resources settings gl"
-  [shell]="shell render galaxy texture resources settings gl"
+  [text3d]="text3d texture settings util gl"
+  [render]="render text3d galaxy texture resources settings util gl"
+  [shell]="shell render text3d galaxy texture resources settings util gl"
 )
-ours='gl|settings|galaxy|texture|resources|render|shell|tests|bench|fuzz'
+ours='gl|util|settings|galaxy|texture|resources|text3d|render|shell|tests|bench|fuzz'
 platform_prefix='^(linux|posix|win32|wgl|x11|glx|egl|gtk)_'
 platform_header='^(windows|ole2|olectl|objbase|commctrl|winuser|wingdi|unistd|fcntl|strings|dlfcn|pthread|glib|gtk/.*|gio/.*|X11/.*|GL/glx|GL/glxext|EGL/.*|sys/.*|fontconfig/.*|ft2build|freetype/.*|jpeglib|jerror|gif_lib|pixman|png|stb/.*)\.h$'
 

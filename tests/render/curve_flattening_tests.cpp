@@ -3,7 +3,7 @@
 // Font units of 1000 to the em: the tolerance is one unit.
 #include <gtest/gtest.h>
 
-#include "render/curve_flattening.h"
+#include "text3d/curve_flattening.h"
 
 namespace {
 

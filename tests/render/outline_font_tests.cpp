@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "render/glyph_extrusion.h"
-#include "render/linux_font_face.h"
-#include "render/linux_outline_font.h"
-#include "render/linux_shaped_text.h"
+#include "text3d/glyph_extrusion.h"
+#include "text3d/linux_font_face.h"
+#include "text3d/linux_outline_font.h"
+#include "text3d/linux_shaped_text.h"
 #include "tests/support/saver_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/cp1252.h"
+#include "util/cp1252.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/printable_line.h"
+#include "util/printable_line.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "settings/linux_settings_file.h"
-#include "settings/posix_file_replace.h"
+#include "util/posix_file_replace.h"
 #include "settings/settings_store.h"
 #include "tests/support/read_file.h"
 

@@ -11,7 +11,7 @@
 #include "galaxy/random_source.h"
 #include "gl/gl_api.h"
 #include "render/frame_steps.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "render/saver.h"
 #include "settings/settings_store.h"
 #include "tests/support/gl_test.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gl/gl_api.h"
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "settings/settings_store.h"
 #include "wgl_test_window.h"
 

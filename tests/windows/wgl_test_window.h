@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/outline_font.h"
+#include "text3d/outline_font.h"
 #include "settings/settings_store.h"
 #include "shell/win32_gl_context.h"
 

@@ -1,4 +1,4 @@
-#include "render/curve_flattening.h"
+#include "text3d/curve_flattening.h"
 
 #include <algorithm>
 #include <cmath>

@@ -41,7 +41,7 @@ struct TextColourCycle {
 };
 
 // The glyphs read and tessellated ahead of the context, where the platform
-// can (render/outline_font_lists.h); none on Windows.
+// can (text3d/outline_font_lists.h); none on Windows.
 struct PreparedOutlineFont;
 
 // Builds the lists for codes 0 to 254 in the current context (platform layer:

@@ -1,4 +1,4 @@
-#include "render/linux_fps_surface.h"
+#include "shell/linux_fps_surface.h"
 
 #include <ctime>
 

@@ -2,7 +2,7 @@
 // A glyph's outline as closed polylines: straight edges kept, quadratic and
 // cubic curves replaced by chords that never stray more than CurveTolerance
 // (in em) from them. Plain arithmetic, fed by whatever reads the outlines.
-#include "render/glyph_extrusion.h"
+#include "text3d/glyph_extrusion.h"
 
 // Largest distance, in em, between a curve and the segments that stand for
 // it. The text is never nearer than 10 units, where an em is about 187 pixels

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/outline_font_lists.h"
+#include "text3d/outline_font_lists.h"
 
 // One shaped glyph: its solid, and where it stands (em units, left to right).
 struct ShapedGlyph {

@@ -1,4 +1,4 @@
-#include "render/glyph_extrusion.h"
+#include "text3d/glyph_extrusion.h"
 
 #include <cmath>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "render/outline_font_lists.h"
+#include "text3d/outline_font_lists.h"
 
 #include "gl/gl_api.h"
 

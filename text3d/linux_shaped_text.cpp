@@ -1,4 +1,4 @@
-#include "render/linux_shaped_text.h"
+#include "text3d/linux_shaped_text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "gl/gl_api.h"
-#include "render/glyph_extrusion.h"
-#include "render/linux_font_face.h"
-#include "render/linux_glyph_outline.h"
-#include "render/outline_font.h"
-#include "settings/cp1252.h"
-#include "settings/utf8_text.h"
+#include "text3d/glyph_extrusion.h"
+#include "text3d/linux_font_face.h"
+#include "text3d/linux_glyph_outline.h"
+#include "text3d/outline_font.h"
+#include "util/cp1252.h"
+#include "util/utf8_text.h"
 
 namespace {
 

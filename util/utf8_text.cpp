@@ -1,4 +1,4 @@
-#include "settings/utf8_text.h"
+#include "util/utf8_text.h"
 
 long DecodeUtf8At(std::string_view utf8, std::size_t pos, std::size_t* length)
 {

@@ -1,4 +1,4 @@
-#include "settings/printable_line.h"
+#include "util/printable_line.h"
 
 namespace {
 

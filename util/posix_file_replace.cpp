@@ -1,4 +1,4 @@
-#include "settings/posix_file_replace.h"
+#include "util/posix_file_replace.h"
 
 #include <cerrno>
 #include <climits>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gl/gl_api.h"
-#include "render/outline_font.h"
-#include "settings/cp1252.h"
+#include "text3d/outline_font.h"
+#include "util/cp1252.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The outline font's glyphs once read and tessellated, and their compiling
 // into the font's display lists. Needs a context only to compile.
-#include "render/glyph_extrusion.h"
-#include "render/outline_font.h"
+#include "text3d/glyph_extrusion.h"
+#include "text3d/outline_font.h"
 
 // Codes 0 to 254 get a glyph; 255 stays empty.
 inline constexpr int BuiltGlyphs = 255;

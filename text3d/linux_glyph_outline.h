@@ -5,7 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "render/outline_font_lists.h"
+#include "text3d/outline_font_lists.h"
 
 // The solid and metrics of one glyph of face, in the face's em units.
 void PrepareGlyph(FT_Face face, FT_UInt glyphIndex, PreparedGlyph& glyph);

@@ -1,11 +1,11 @@
-#include "render/linux_glyph_outline.h"
+#include "text3d/linux_glyph_outline.h"
 
 #include FT_OUTLINE_H
 
 #include <new>
 
-#include "render/curve_flattening.h"
-#include "render/glyph_extrusion.h"
+#include "text3d/curve_flattening.h"
+#include "text3d/glyph_extrusion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/linux_font_face.h"
+#include "text3d/linux_font_face.h"
 
 #include <fontconfig/fontconfig.h>
 

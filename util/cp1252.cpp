@@ -1,8 +1,8 @@
-#include "settings/cp1252.h"
+#include "util/cp1252.h"
 
 #include <cstdint>
 
-#include "settings/utf8_text.h"
+#include "util/utf8_text.h"
 
 namespace {
 
