@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "array_allocation_watch.h"
@@ -240,6 +241,33 @@ TEST_F(GalaxySetTest, FailedAllocationsLeaveEmptyButSafeState)
     EXPECT_NE(set.Galaxies[1].Stars, nullptr);
     EXPECT_GE(set.Galaxies[1].StarCount, 1000);
     FreeGalaxies(set);
+    EXPECT_EQ(watch::Live(), before);
+}
+
+// A set is a value that owns its stars: moving it hands them over (the
+// source is left unbuilt), a set that goes frees them, and a set moved onto
+// a built one frees what that one held.
+TEST_F(GalaxySetTest, MovesHandTheStarsOverAndFreeThemOnce)
+{
+    namespace watch = array_allocation_watch;
+    settings.Number = 40;
+    const long before = watch::Live();
+    {
+        GalaxySetRecord first;
+        AllocateGalaxies(first, settings, random);
+        Galaxy* const galaxies = first.Galaxies;
+        GalaxySetRecord moved(std::move(first));
+        EXPECT_EQ(first.Galaxies, nullptr);
+        EXPECT_EQ(moved.Galaxies, galaxies);
+        EXPECT_EQ(watch::Live(), before + 4);
+
+        GalaxySetRecord other;
+        AllocateGalaxies(other, settings, random);
+        EXPECT_EQ(watch::Live(), before + 8);
+        other = std::move(moved);
+        EXPECT_EQ(other.Galaxies, galaxies);
+        EXPECT_EQ(watch::Live(), before + 4) << "the stars other held were not freed";
+    }
     EXPECT_EQ(watch::Live(), before);
 }
 

@@ -227,15 +227,15 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     SaveSettings(stored);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Orinthal", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    wchar_t stored[200] = {};
+    wchar_t units[200] = {};
     DWORD type = 0;
-    DWORD size = sizeof stored;
-    ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size), ERROR_SUCCESS);
+    DWORD size = sizeof units;
+    ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(units), &size), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 70u * sizeof(wchar_t));
-    EXPECT_EQ(std::wstring(stored), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
-    for (DWORD i = 10; i < 70; ++i) ASSERT_EQ(stored[i], L'\0') << "unit " << i;
+    EXPECT_EQ(std::wstring(units), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
+    for (DWORD i = 10; i < 70; ++i) ASSERT_EQ(units[i], L'\0') << "unit " << i;
     std::memset(stored.Text, 'z', TextFieldBytes - 1);
     LoadSettings(stored);
     EXPECT_STREQ(stored.Text, russian);
@@ -355,7 +355,7 @@ void StoreWideText(const std::wstring& text)
     RegCloseKey(key);
 }
 
-void SetText(const char* utf8)
+void SetText(SaverSettingsRecord& stored, const char* utf8)
 {
     std::memset(stored.Text, 0, TextFieldBytes);
     std::strcpy(stored.Text, utf8);
@@ -378,7 +378,7 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.utf8);
-        SetText(m.utf8);
+        SetText(stored, m.utf8);
         SaveSettings(stored);
         const WideText stored = ReadWideText();
         EXPECT_EQ(stored.type, DWORD(REG_SZ));
@@ -389,7 +389,7 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
     }
     // A longer value written by a tool before the save goes as well.
     StoreWideText(std::wstring(200, L'x'));
-    SetText("Hi");
+    SetText(stored, "Hi");
     SaveSettings(stored);
     std::wstring expected = L"Hi";
     expected.resize(70, L'\0');
@@ -421,7 +421,7 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.size() << " units stored");
         StoreWideText(c.stored);
-        SetText("left over");
+        SetText(stored, "left over");
         LoadSettings(stored);
         EXPECT_EQ(std::string(stored.Text), c.expected);
     }
@@ -446,7 +446,7 @@ TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
         std::string field = c.bytes;
         field.resize(70, '\0');
         StoreRaw("Text", REG_SZ, field.data(), 70);
-        SetText("left over");
+        SetText(stored, "left over");
         LoadSettings(stored);
         EXPECT_EQ(std::string(stored.Text), c.utf8 != nullptr ? std::string(c.utf8) : c.bytes);
 
