@@ -1,7 +1,8 @@
 // Fuzzes the settings file parser. The file is the user's to edit (or to
 // damage), so any bytes at all must parse without a crash, keep every value
 // within its length limit, and what was kept must come back unchanged after
-// being written out and read again: a save never loses or alters a value.
+// being written out and read again, alone or over the file it came from: a
+// save never loses or alters a value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const StoredSettingsValues again = ParseSettingsFile(FormatSettingsFile(values));
     if (!SameValues(values, again)) {
+        std::abort();
+    }
+    // Written back over the file they came from, as a save writes them: the
+    // same values read back, whatever else the file holds.
+    const StoredSettingsValues merged = ParseSettingsFile(FormatSettingsFile(values, text));
+    if (!SameValues(values, merged)) {
         std::abort();
     }
     return 0;

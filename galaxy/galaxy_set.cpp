@@ -12,6 +12,10 @@ namespace {
 
 constexpr int SmallestStarBudget = 2;
 constexpr int FramesPerSecond = 20;
+// A stored cycle of no length would change the whole picture and every
+// galaxy on every frame, a flashing pattern that can trigger seizures: the
+// shortest cycle shown is one second.
+constexpr int ShortestCycleLength = 1;
 
 }  // namespace
 
@@ -28,8 +32,8 @@ int DrawStarCount(int number, RandomSource& random)
 
 int FramesPerCycleFor(int cycleLength)
 {
-    const int64_t frames = static_cast<int64_t>(cycleLength) * FramesPerSecond;
-    return static_cast<int>(std::clamp<int64_t>(frames, INT_MIN, INT_MAX));
+    const int64_t frames = static_cast<int64_t>(std::max(cycleLength, ShortestCycleLength)) * FramesPerSecond;
+    return static_cast<int>(std::min<int64_t>(frames, INT_MAX));
 }
 
 GalaxySetRecord::GalaxySetRecord(GalaxySetRecord&& other) noexcept

@@ -47,7 +47,8 @@ inline constexpr int LargestStarBudget = static_cast<int>(std::min<std::size_t>(
 int StarBudget(int number);
 // A galaxy's star count: half the budget plus one draw modulo that half.
 int DrawStarCount(int number, RandomSource& random);
-// CycleLength x 20 frames, held to the int range instead of overflowing.
+// CycleLength x 20 frames, held to the int range instead of overflowing; a
+// CycleLength below 1 counts as 1 (one rebuild and picture a second at most).
 int FramesPerCycleFor(int cycleLength);
 
 // Builds the set from scratch from the settings, drawing from random.

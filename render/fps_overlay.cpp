@@ -55,14 +55,28 @@ const Glyph* FindGlyph(char character)
     return nullptr;  // a blank
 }
 
+constexpr int BoxWidth = 2 * Margin + LongestLine * Advance;  // in font pixels
+constexpr int BoxHeight = 2 * Margin + 2 * LineHeight;
+
 // Window pixels per font pixel: larger on large screens, as xscreensaver's
 // overlay text is, and in step with the screen's resolution (rounded, at
-// least 1), so that the text reads the same on a HiDPI screen.
-int Scale(int viewportHeight, int dpi)
+// least 1), so that the text reads the same on a HiDPI screen; but never so
+// large that the box covers more than a quarter of the view or runs off it
+// (a huge Xft.dpi would push the numbers out of the window).
+int Scale(int viewportWidth, int viewportHeight, int dpi)
 {
     const int base = viewportHeight >= 600 ? 2 : 1;
     const int clamped = dpi < FpsBaseDpi / 2 ? FpsBaseDpi / 2 : (dpi > FpsBaseDpi * 10 ? FpsBaseDpi * 10 : dpi);
-    const int scale = (base * clamped + FpsBaseDpi / 2) / FpsBaseDpi;
+    int scale = (base * clamped + FpsBaseDpi / 2) / FpsBaseDpi;
+    const auto fits = [&](int s) {
+        const long long width = static_cast<long long>(BoxWidth) * s;
+        const long long height = static_cast<long long>(BoxHeight) * s;
+        return 4 * width * height <= static_cast<long long>(viewportWidth) * viewportHeight && width <= viewportWidth &&
+               height <= viewportHeight;
+    };
+    while (scale > 1 && !fits(scale)) {
+        --scale;
+    }
     return scale > 0 ? scale : 1;
 }
 
@@ -117,18 +131,18 @@ int ParseDpi(const char* text)
     return static_cast<int>(std::lround(dpi));
 }
 
-FpsBox FpsOverlayBox(int viewportHeight, int dpi)
+FpsBox FpsOverlayBox(int viewportWidth, int viewportHeight, int dpi)
 {
-    const int scale = Scale(viewportHeight, dpi);
-    return {(2 * Margin + LongestLine * Advance) * scale, (2 * Margin + 2 * LineHeight) * scale};
+    const int scale = Scale(viewportWidth, viewportHeight, dpi);
+    return {BoxWidth * scale, BoxHeight * scale};
 }
 
 void DrawFpsOverlay(const FpsCounter& counter, int dpi)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int scale = Scale(viewport[3], dpi);
-    const FpsBox box = FpsOverlayBox(viewport[3], dpi);
+    const int scale = Scale(viewport[2], viewport[3], dpi);
+    const FpsBox box = FpsOverlayBox(viewport[2], viewport[3], dpi);
 
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
     glDisable(GL_BLEND);

@@ -29,13 +29,15 @@ inline constexpr int FpsBaseDpi = 96;
 int ParseDpi(const char* text);
 
 // The box the overlay covers, in window pixels from the lower left corner,
-// for a viewport of the given height on a screen of dpi dots per inch (the
-// box grows with it: twice the size at 192 as at 96).
+// for a viewport of the given size on a screen of dpi dots per inch (the
+// box grows with it: twice the size at 192 as at 96), but never over a
+// quarter of the viewport's area nor wider or higher than it, unless even
+// the smallest box, one window pixel per font pixel, is.
 struct FpsBox {
     int width;
     int height;
 };
-FpsBox FpsOverlayBox(int viewportHeight, int dpi);
+FpsBox FpsOverlayBox(int viewportWidth, int viewportHeight, int dpi);
 
 // Draws the lines in the lower left corner of the current viewport. Every
 // piece of GL state it changes is put back, so the next frame is drawn

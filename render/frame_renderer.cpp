@@ -7,6 +7,7 @@
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
 #include "render/frame_steps.h"
+#include "render/view.h"
 #include "text3d/outline_font.h"
 #include "render/star_sprite.h"
 
@@ -111,20 +112,23 @@ void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIn
         index = 0;
     }
     glEnable(GL_TEXTURE_2D);
-    const float w = static_cast<float>(viewAspect * 57);
+    // 57 units high at 4:3 and wider; a taller view's wider field needs more.
+    const double scale = TallViewScale(viewAspect);
+    const float w = static_cast<float>(viewAspect * 57 * scale);
+    const float h = static_cast<float>(57 * scale);
     const PlateCrop crop = CropToFill(viewAspect,
                                       static_cast<double>(BackgroundPictureWidth) / BackgroundPictureHeight);
     glBindTexture(GL_TEXTURE_2D, backgrounds.Textures[index].glName);
     glBegin(GL_POLYGON);
     glColor4f(1, 1, 1, 1);
     glTexCoord2f(crop.U0, crop.V0);
-    glVertex3f(-w, -57, -100);
+    glVertex3f(-w, -h, -100);
     glTexCoord2f(crop.U0, crop.V1);
-    glVertex3f(-w, 57, -100);
+    glVertex3f(-w, h, -100);
     glTexCoord2f(crop.U1, crop.V1);
-    glVertex3f(w, 57, -100);
+    glVertex3f(w, h, -100);
     glTexCoord2f(crop.U1, crop.V0);
-    glVertex3f(w, -57, -100);
+    glVertex3f(w, -h, -100);
     glEnd();
     glDisable(GL_TEXTURE_2D);
 }

@@ -1,10 +1,13 @@
 #include "render/saver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
+#include "render/depth_buffer.h"
 #include "render/frame_steps.h"
 #include "text3d/outline_font.h"
 
@@ -17,7 +20,22 @@ uint32_t MonitorSeed(uint32_t seed, int monitor)
     return seed + static_cast<uint32_t>(monitor) * 0x9E3779B9u;
 }
 
+// The field of view, top to bottom, of a view at least as wide as the
+// narrowest shape the flight paths and the text are composed for.
+constexpr double FieldOfViewDegrees = 60;
+constexpr double NarrowestComposedAspect = 4.0 / 3.0;
+
+bool SamePlace(const MonitorArea& a, int aHeight, const MonitorArea& b, int bHeight)
+{
+    return a.X == b.X && aHeight - a.Y == bHeight - b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
 }  // namespace
+
+double TallViewScale(double aspectRatio)
+{
+    return aspectRatio < NarrowestComposedAspect ? NarrowestComposedAspect / aspectRatio : 1;
+}
 
 double SetViewArea(int x, int y, int width, int height)
 {
@@ -26,9 +44,19 @@ double SetViewArea(int x, int y, int width, int height)
     const int aspectHeight = height > 0 ? height : 1;
     const double aspect = static_cast<double>(aspectWidth) / static_cast<double>(aspectHeight);
 
+    // A view narrower than the composition (a portrait monitor) widens its
+    // vertical field instead of losing the sides: it sees as far left and
+    // right as one at the narrowest composed shape does, and more above
+    // and below.
+    const double scale = TallViewScale(aspect);
+    double fieldOfView = FieldOfViewDegrees;
+    if (scale > 1) {
+        const double halfAngle = FieldOfViewDegrees * 0.5 * Pi / 180;
+        fieldOfView = 2 * std::atan(std::tan(halfAngle) * scale) * 180 / Pi;
+    }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(60, aspect, 0.1, 100);
+    gluPerspective(fieldOfView, aspect, 0.1, 100);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     return aspect;
@@ -89,6 +117,7 @@ void Saver::Stop()
 {
     views_.resize(1);
     divided_ = false;
+    nextSkyNumber_ = 1;
     FreeGalaxies(views_.front()->Sky.Galaxies);
     DeleteOutlineFont(resources_.Font);
 }
@@ -99,8 +128,9 @@ void Saver::SetDrawableSize(int width, int height)
     first.AspectRatio = SetViewArea(0, 0, width, height);
 }
 
-std::unique_ptr<View> Saver::NewView(int monitor)
+std::unique_ptr<View> Saver::NewView()
 {
+    const int monitor = nextSkyNumber_++;
     // Built as Start builds the first, at the first view's point in the
     // picture cycle so that every view shows the same picture.
     auto view = std::make_unique<View>();
@@ -112,10 +142,40 @@ std::unique_ptr<View> Saver::NewView(int monitor)
     return view;
 }
 
+std::vector<int> Saver::MatchViews(std::span<const MonitorArea> areas, int height) const
+{
+    const size_t oldCount = views_.size();
+    std::vector<int> match(areas.size(), -1);
+    std::vector<bool> taken(oldCount, false);
+    // Only areas of a divided drawable have a place to compare.
+    for (size_t j = 0; j < areas.size() && divided_; ++j) {
+        for (size_t i = 0; i < oldCount; ++i) {
+            if (!taken[i] && SamePlace(areas[j], height, views_[i]->Area, areasHeight_)) {
+                match[j] = static_cast<int>(i);
+                taken[i] = true;
+                break;
+            }
+        }
+    }
+    size_t next = 0;
+    for (int& m : match) {
+        while (m < 0 && next < oldCount && taken[next]) {
+            ++next;
+        }
+        if (m < 0 && next < oldCount) {
+            m = static_cast<int>(next);
+            taken[next] = true;
+        }
+    }
+    return match;
+}
+
 void Saver::SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas)
 {
-    if (areas.size() < 2) {
-        const bool wasDivided = divided_;
+    const bool wasDivided = divided_;
+    const size_t count = std::min(areas.size(), static_cast<size_t>(MaxMonitorScenes));
+    if (count == 0) {
+        // No monitor in the drawable: one view, the first, over all of it.
         views_.resize(1);
         divided_ = false;
         if (wasDivided) {
@@ -123,17 +183,39 @@ void Saver::SetMonitorAreas(int width, int height, std::span<const MonitorArea> 
         }
         return;
     }
-    const size_t count = std::min(areas.size(), static_cast<size_t>(MaxMonitorScenes));
-    if (views_.size() > count) {
-        views_.resize(count);
+    const std::vector<int> match = MatchViews(areas.first(count), height);
+    // New views are built while the first view is still the old first: they
+    // start at its point of the picture cycle.
+    std::vector<std::unique_ptr<View>> views(count);
+    for (size_t j = 0; j < count; ++j) {
+        if (match[j] < 0) {
+            views[j] = NewView();
+        }
     }
-    while (views_.size() < count) {
-        views_.push_back(NewView(static_cast<int>(views_.size())));
+    // Each kept view to the area that continues it; the rest are freed.
+    for (size_t j = 0; j < count; ++j) {
+        if (match[j] >= 0) {
+            views[j] = std::move(views_[static_cast<size_t>(match[j])]);
+        }
+    }
+    views_ = std::move(views);
+    areasHeight_ = height;
+    if (count < 2) {
+        divided_ = false;
+        if (wasDivided) {
+            SetDrawableSize(width, height);
+        }
+        return;
     }
     for (size_t k = 0; k < count; ++k) {
         views_[k]->Area = areas[k];
     }
     divided_ = true;
+}
+
+unsigned int Saver::ClearMask() const
+{
+    return NeedsDepthBuffer(settings_) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
 }
 
 int Saver::SceneCount() const
@@ -145,7 +227,7 @@ FrameOutcome Saver::DrawFrame(FrameSurface* surface, ClosingCheck closing)
 {
     const float s = FrameTimeScale(settings_);
     // One clear for the whole drawable: black wherever no view is.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(ClearMask());
     bool givenUp = false;
     if (!divided_) {
         View& view = *views_.front();
@@ -179,7 +261,7 @@ FrameOutcome Saver::DrawFrame(FrameSurface* surface, ClosingCheck closing)
 
 ViewId Saver::AddView()
 {
-    views_.push_back(NewView(static_cast<int>(views_.size())));
+    views_.push_back(NewView());
     return views_.back()->Id;
 }
 
@@ -221,7 +303,7 @@ FrameOutcome Saver::DrawViewFrame(ViewId id, FrameSurface* surface, int width, i
         return FrameOutcome::GivenUp;
     }
     const float s = FrameTimeScale(settings_);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(ClearMask());
     view->Area = MonitorArea{ 0, 0, width, height };
     view->AspectRatio = SetViewArea(0, 0, width, height);
     if (!DrawSkyScene(view->Sky, view->AspectRatio, resources_, settings_, s, closing)) {

@@ -60,10 +60,13 @@ public:
     // sets the whole drawable's all the same, as the first view's.
     void SetDrawableSize(int width, int height);
     // Divides a drawable of width x height among the given monitor areas.
-    // Two or more give each its own view (a new one gets a sky of its own,
-    // seeded apart from the others, at the same point of the picture cycle
-    // as the first); fewer give one view over the whole drawable. Views are
-    // matched to areas by position: the first area is the first view's.
+    // Two or more give each its own view; fewer give one view over the whole
+    // drawable. Called again whenever the monitors or the drawable change: a
+    // monitor in the same place on the screen as before keeps its view and
+    // sky (the one that stays alone too), the others take the views left
+    // over in order, and only a monitor beyond those gets a new sky, seeded
+    // apart from every sky shown so far, at the same point of the picture
+    // cycle as the first. The first area's view becomes the first view.
     void SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas);
     // How many views a DrawFrame draws: 1, or the number of monitor areas.
     int SceneCount() const;
@@ -97,7 +100,14 @@ public:
     Sky& FirstSky() { return views_.front()->Sky; }
 
 private:
-    std::unique_ptr<View> NewView(int monitor);
+    // A new view whose sky is seeded by the next sky number.
+    std::unique_ptr<View> NewView();
+    // Which old view each area continues: the one in the same place on the
+    // screen (counted from the top, heights as given), else the first one
+    // left over, in order; -1 for a new view.
+    std::vector<int> MatchViews(std::span<const MonitorArea> areas, int height) const;
+    // What each frame clears: the depth buffer only when the text uses it.
+    unsigned int ClearMask() const;
 
     SaverSettingsRecord settings_;
     uint32_t seed_;
@@ -105,4 +115,9 @@ private:
     std::vector<std::unique_ptr<View>> views_;  // never empty
     bool divided_ = false;                      // the views divide one drawable
     ViewId nextId_ = 1;
+    // The drawable's height the areas were given for.
+    int areasHeight_ = 0;
+    // The number the next new sky's seed is derived from: a view added after
+    // others were removed never repeats a sky still shown.
+    int nextSkyNumber_ = 1;
 };

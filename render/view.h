@@ -20,3 +20,9 @@ struct View {
 // parent): a size below 1 counts as 1 for the aspect ratio, so that the
 // projection stays finite.
 double SetViewArea(int x, int y, int width, int height);
+
+// How much taller and wider than at 60 degrees the view of this shape sees
+// at any depth: 1 for views at least 4:3 wide, more for narrower ones,
+// which widen the field so that the sides stay where 4:3 has them. The
+// background plate grows by as much to keep filling the view.
+double TallViewScale(double aspectRatio);

@@ -24,9 +24,13 @@ inline constexpr SliderRange RotateSpeedRange = SliderRangeOf("RotateSpeed");
 inline constexpr SliderRange TravelSpeedRange = SliderRangeOf("TravelSpeed");
 inline constexpr SliderRange CycleLengthRange = SliderRangeOf("CycleLength");
 
-// The edit box accepts one character more than the record keeps, as it
-// always has (the stored field also held the terminating zero).
-inline constexpr int TextEditLimit = TextCharacterLimit + 1;
+// The edit box takes no more than the record keeps: a character typed past
+// the limit is refused as it is typed, not lost on save.
+inline constexpr int TextEditLimit = TextCharacterLimit;
+
+// What both dialogs say when the store refused a save, above its reason.
+inline constexpr char SaveProblemTitle[] = "Orinthal: settings not saved";
+inline constexpr char SaveProblemHeadline[] = "The settings were not saved.";
 
 struct DialogControlsRecord {
     int Number;

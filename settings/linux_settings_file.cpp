@@ -11,7 +11,8 @@
 
 struct SettingsKey {
     StoredSettingsValues values;
-    std::string path;  // set only on a key opened for writing
+    std::string path;      // set only on a key opened for writing
+    std::string original;  // the file as it was, for a key opened for writing
 };
 
 namespace {
@@ -57,7 +58,7 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
         return false;
     }
     if (!WriteAll(replacement.fd, contents)) {
-        *problem = "cannot save the settings: cannot write " + replacement.target + " (" + std::strerror(errno) + ")";
+        *problem = "cannot save the settings: " + WriteProblem(replacement.target, errno);
         AbandonFileReplacement(&replacement);
         return false;
     }
@@ -109,7 +110,7 @@ SettingsKey* OpenSettingsKeyForRead(std::string* problem)
         }
         return nullptr;
     }
-    return new SettingsKey{ParseSettingsFile(text), {}};
+    return new SettingsKey{ParseSettingsFile(text), {}, {}};
 }
 
 bool QuerySettingsValue(SettingsKey* key, const char* name, void* data, uint32_t size)
@@ -166,9 +167,10 @@ SettingsKey* CreateSettingsKeyForWrite(std::string* problem)
         reason = "cannot save the settings: " + reason + "; it is left as it is";
         return nullptr;
     }
-    auto* key = new SettingsKey{{}, path};
+    auto* key = new SettingsKey{{}, path, {}};
     if (read == FileRead::Read) {
         key->values = ParseSettingsFile(text);
+        key->original = std::move(text);
     }
     return key;
 }
@@ -212,7 +214,7 @@ bool CloseSettingsKey(SettingsKey* key, std::string* problem)
     bool ok = true;
     if (!key->path.empty()) {
         std::string scratch;
-        ok = ReplaceFile(key->path, FormatSettingsFile(key->values), problem != nullptr ? problem : &scratch);
+        ok = ReplaceFile(key->path, FormatSettingsFile(key->values, key->original), problem != nullptr ? problem : &scratch);
     }
     delete key;
     return ok;

@@ -2,6 +2,7 @@
 // GLib's key-file parser. No file is touched here.
 #include "settings/linux_settings_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -115,10 +116,23 @@ std::string ToHex(std::string_view bytes)
     return hex;
 }
 
-// The string of a key, or null when the key is missing or not UTF-8.
+// The string of a key, or null when the key is missing, not UTF-8 or holds
+// an escape GLib refuses (a backslash at the end), of which GLib would hand
+// over what it could read.
 GText GetString(GKeyFile* file, const char* group, const char* key)
 {
-    return GText(g_key_file_get_string(file, group, key, nullptr));
+    GError* error = nullptr;
+    GText text(g_key_file_get_string(file, group, key, &error));
+    if (error != nullptr) {
+        g_error_free(error);
+        return nullptr;
+    }
+    return text;
+}
+
+bool SameValue(const StoredSettingsValue& a, const StoredSettingsValue& b)
+{
+    return a.name == b.name && a.type == b.type && a.data == b.data && a.units == b.units;
 }
 
 // A DWORD's Data: a signed decimal for 4 bytes, 0 to 255 for 1 byte.
@@ -174,8 +188,16 @@ bool DecodeValue(GKeyFile* file, const char* group, StoredSettingsValue* value)
     const GText data = GetString(file, group, "Data");
     if (value->type == SettingsValueType::String) {
         // GLib hands over only well-formed UTF-8; how long the text may be
-        // is the store's rule.
+        // is the store's rule. A text of any length is read, as far as the
+        // longest value at a character's start: far more than is ever shown.
         value->data = data != nullptr ? data.get() : "";
+        if (value->data.size() > MaxStoredValueBytes) {
+            std::size_t cut = MaxStoredValueBytes;
+            while (cut > 0 && (static_cast<unsigned char>(value->data[cut]) & 0xC0) == 0x80) {
+                --cut;
+            }
+            value->data.resize(cut);
+        }
         value->units = static_cast<uint32_t>(size);
         return data != nullptr || size == 0;
     }
@@ -248,9 +270,9 @@ void EncodeValue(GKeyFile* file, const StoredSettingsValue& value)
     g_key_file_set_string(file, group, "Hex", ToHex(data).c_str());
 }
 
-}  // namespace
-
-StoredSettingsValues ParseSettingsFile(std::string_view text)
+// The file's text as a key file; one the parser refuses as a whole loses
+// only the lines it refuses. Null when even that does not load.
+KeyFilePtr LoadKeyFile(std::string_view text, GKeyFileFlags flags)
 {
     // An editor's UTF-8 byte-order mark is not part of the first group line.
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -258,12 +280,23 @@ StoredSettingsValues ParseSettingsFile(std::string_view text)
         text.remove_prefix(ByteOrderMark.size());
     }
     KeyFilePtr file(g_key_file_new());
-    if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) {
+    if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), flags, nullptr)) {
         const std::string kept = KeepParsableLines(text);
         file.reset(g_key_file_new());
-        if (!g_key_file_load_from_data(file.get(), kept.data(), kept.size(), G_KEY_FILE_NONE, nullptr)) {
-            return {};
+        if (!g_key_file_load_from_data(file.get(), kept.data(), kept.size(), flags, nullptr)) {
+            return nullptr;
         }
+    }
+    return file;
+}
+
+}  // namespace
+
+StoredSettingsValues ParseSettingsFile(std::string_view text)
+{
+    const KeyFilePtr file = LoadKeyFile(text, G_KEY_FILE_NONE);
+    if (file == nullptr) {
+        return {};
     }
     StoredSettingsValues values;
     gchar** groups = g_key_file_get_groups(file.get(), nullptr);
@@ -277,13 +310,36 @@ StoredSettingsValues ParseSettingsFile(std::string_view text)
     return values;
 }
 
-std::string FormatSettingsFile(const StoredSettingsValues& values)
+std::string FormatSettingsFile(const StoredSettingsValues& values, std::string_view original)
 {
-    KeyFilePtr file(g_key_file_new());
-    for (const StoredSettingsValue& value : values) {
-        EncodeValue(file.get(), value);
+    // The user's comments, groups and keys stay as they are written, each
+    // value's raw text included; only the values' own keys are written anew.
+    KeyFilePtr file = LoadKeyFile(original, static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS |
+                                                                         G_KEY_FILE_KEEP_TRANSLATIONS));
+    if (file == nullptr) {
+        file.reset(g_key_file_new());
     }
-    if (!values.empty()) {
+    const StoredSettingsValues before = ParseSettingsFile(original);
+    for (const StoredSettingsValue& value : values) {
+        // A value the file holds as it is stays as the user wrote it.
+        if (std::any_of(before.begin(), before.end(), [&](const auto& old) { return SameValue(old, value); })) {
+            continue;
+        }
+        // Each key of the value set where it stands; a data key of another
+        // kind than the one written now, which would be read first, removed.
+        KeyFilePtr written(g_key_file_new());
+        EncodeValue(written.get(), value);
+        const char* group = value.name.c_str();
+        for (const char* key : {"Type", "Length", "Data", "Hex", "Tail"}) {
+            if (const GText text = GetString(written.get(), group, key)) {
+                g_key_file_set_string(file.get(), group, key, text.get());
+            } else {
+                g_key_file_remove_key(file.get(), group, key, nullptr);
+            }
+        }
+    }
+    const GText comment(g_key_file_get_comment(file.get(), nullptr, nullptr, nullptr));
+    if (!values.empty() && (comment == nullptr || comment.get()[0] == '\0')) {
         g_key_file_set_comment(file.get(), nullptr, nullptr,
                                " Orinthal settings: one group per value, with its type, its data\n"
                                " length in bytes and its data (Tail and Hex are hexadecimal bytes).",

@@ -48,5 +48,7 @@ using StoredSettingsValues = std::vector<StoredSettingsValue>;
 // cannot be parsed is left out; it never stops the others from being read.
 StoredSettingsValues ParseSettingsFile(std::string_view text);
 
-// The file text for the values, in their order.
-std::string FormatSettingsFile(const StoredSettingsValues& values);
+// The file text for the values, in their order. Written over original (the
+// file as it was), which keeps everything else it holds as it was written:
+// comments, blank lines, other groups and keys, values that cannot be read.
+std::string FormatSettingsFile(const StoredSettingsValues& values, std::string_view original = {});

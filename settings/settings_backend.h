@@ -27,7 +27,8 @@ SettingsKey* CreateSettingsKeyForWrite(std::string* problem = nullptr);
 bool SetSettingsValue(SettingsKey* key, const char* name, SettingsValueType type, const void* data, uint32_t size);
 // Writes a string value: the text, its zero, and zeros up to units
 // characters when the text is shorter (the length it has always been stored
-// with); nothing of an older value stays.
+// with; on Windows, fewer where the text's narrow view in some code page
+// would pass units bytes); nothing of an older value stays.
 bool SetSettingsText(SettingsKey* key, const char* name, std::string_view utf8, uint32_t units);
 // Closes the key; a key opened for writing commits here. False when the
 // commit failed, with the reason in problem when one is given.

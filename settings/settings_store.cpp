@@ -67,6 +67,29 @@ void ReadFlag(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& sett
     *FieldBytes(settings, row) = value <= 0xFF ? static_cast<unsigned char>(value) : 1;
 }
 
+// A number is read as it is stored, up to the field's four bytes. A wider
+// one (a QWORD from an administrator's tools) is read with the flags' room
+// and taken when it is a 32-bit number, a negative one sign-extended; any
+// other leaves the field as it was, as a string out of range does.
+void ReadNumber(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
+{
+    if (QuerySettingsValue(key, row.Name, FieldBytes(settings, row), StoredLength(row))) {
+        return;
+    }
+    unsigned char bytes[WidestFlagBytes] = {};
+    if (!QuerySettingsValue(key, row.Name, bytes, WidestFlagBytes)) {
+        return;
+    }
+    uint64_t bits = 0;  // little-endian, as the registry stores numbers
+    for (uint32_t i = WidestFlagBytes; i-- > 0;) {
+        bits = (bits << 8) | bytes[i];
+    }
+    const auto value = static_cast<int64_t>(bits);
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        settings.*row.NumberField = static_cast<int32_t>(value);
+    }
+}
+
 // A number or flag that tools stored as a string ("reg add /t REG_SZ /d 0")
 // means its decimal value, blanks around it allowed; anything else is no
 // number and leaves the field as it was.
@@ -113,7 +136,7 @@ void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row, SaverSettingsReco
     if (row.Kind == SettingKind::Flag) {
         ReadFlag(key, row, settings);
     } else {
-        QuerySettingsValue(key, row.Name, FieldBytes(settings, row), StoredLength(row));
+        ReadNumber(key, row, settings);
     }
 }
 

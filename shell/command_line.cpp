@@ -27,6 +27,7 @@ constexpr const char* UsageBeforeSettings =
     "  --configure             open the settings dialog\n"
     "  --credits               show the credits of the pictures and the licence\n"
     "  --help                  show this text\n"
+    "  --version               show the program's version\n"
     "options:\n"
     "  --size WxH              window or snapshot size (default 1024x768)\n"
     "  --frames N              frames to render for --snapshot (default 1)\n"
@@ -116,8 +117,10 @@ public:
                 name = name.substr(0, equals);
             }
             option_ = "--" + std::string(name);
-            if (name == "help" || name == "h" || name == "credits") {
-                options_.mode = name == "credits" ? SaverMode::Credits : SaverMode::Help;
+            if (name == "help" || name == "h" || name == "credits" || name == "version") {
+                options_.mode = name == "credits" ? SaverMode::Credits
+                                : name == "version" ? SaverMode::Version
+                                                    : SaverMode::Help;
                 result.ok = true;
                 result.options = options_;
                 return result;

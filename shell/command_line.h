@@ -19,6 +19,7 @@ enum class SaverMode {
     Snapshot,    // --snapshot FILE: headless, to a PNG
     Configure,   // --configure: the settings dialog
     Help,        // --help
+    Version,     // --version
     Credits,     // --credits
 };
 

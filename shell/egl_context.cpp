@@ -32,7 +32,7 @@ EGLDisplay OpenSurfacelessDisplay()
 
 }  // namespace
 
-HeadlessContext* CreateHeadlessContext(int width, int height, std::string* error)
+HeadlessContext* CreateHeadlessContext(int width, int height, std::string* error, int depthBits)
 {
     auto fail = [&](const char* reason, HeadlessContext* partial) -> HeadlessContext* {
         if (error != nullptr) {
@@ -56,17 +56,20 @@ HeadlessContext* CreateHeadlessContext(int width, int height, std::string* error
         return fail("EGL offers no desktop OpenGL", headless);
     }
 
+    // EGL sorts the configurations smallest depth first: the first has the
+    // bits asked for, or the fewest more.
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24,
+        EGL_DEPTH_SIZE, depthBits,
         EGL_NONE,
     };
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(headless->display, configAttributes, &config, 1, &configCount) || configCount < 1) {
-        return fail("no EGL configuration with RGBA8 and a 24-bit depth buffer", headless);
+        return fail(("no EGL configuration with RGBA8 and a " + std::to_string(depthBits) + "-bit depth buffer").c_str(),
+                    headless);
     }
 
     const EGLint pbufferAttributes[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };

@@ -32,13 +32,18 @@ void PresentWindow(FrameSurface* self)
 
 }  // namespace
 
-XVisualInfo* ChooseSaverVisual(Display* display, int screen)
+XVisualInfo* ChooseSaverVisual(Display* display, int screen, int depthBits)
 {
-    for (int depthBits : {24, 16, 0}) {
+    // glXChooseVisual prefers the largest depth buffer of at least the size
+    // asked for; a server with none of that size may still have a smaller.
+    for (int bits : {24, 16, 0}) {
+        if (bits > depthBits) {
+            continue;
+        }
         int attributes[] = {
             GLX_RGBA, GLX_DOUBLEBUFFER,
             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-            GLX_DEPTH_SIZE, depthBits,
+            GLX_DEPTH_SIZE, bits,
             None,
         };
         if (XVisualInfo* visual = glXChooseVisual(display, screen, attributes)) {

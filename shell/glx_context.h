@@ -11,10 +11,11 @@ struct FrameSurface;
 struct GlxWindowContext;
 
 // The visual for a window of our own: double-buffered RGBA with 24 colour
-// bits and a 24-bit depth buffer (the flying text needs its depth test),
-// settling for less depth if the server has none. Free it with XFree; null
-// when the server has no double-buffered RGBA GL visual at all.
-XVisualInfo* ChooseSaverVisual(Display* display, int screen);
+// bits and a depth buffer of at least depthBits (DepthBufferBits,
+// render/depth_buffer.h), settling for less depth if the server has none.
+// Free it with XFree; null when the server has no double-buffered RGBA GL
+// visual at all.
+XVisualInfo* ChooseSaverVisual(Display* display, int screen, int depthBits);
 
 // The visual of an existing window, to draw into it as it is. Free with XFree.
 XVisualInfo* WindowVisual(Display* display, Window window);

@@ -1,5 +1,7 @@
-// The configuration dialog on Linux, in GTK 3: the controls of the Windows
-// dialog placed at the same dialog-unit coordinates on a fixed layout. The
+// The configuration dialog on Linux, in GTK 3: the rows of the Windows
+// dialog's table (resources/dialog_table.cmake), each a widget of its kind,
+// laid out in boxes and grids that size themselves to their text, so that
+// nothing is cut or overlaps at any font size or screen resolution. The
 // rules for what a control shows and what OK stores live in
 // dialog_controls.cpp; this file only moves values in and out of widgets.
 #include <gtk/gtk.h>
@@ -7,31 +9,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "resources/credits.h"
+#include "resources/dialog_table.h"
 #include "settings/dialog_controls.h"
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
+#include "shell/posix_held_signals.h"
 
 namespace {
 
-// Dialog units to pixels. The Windows dialog font gives about 1.5 by 1.6
-// pixels a unit; GTK's widgets and default font are larger, so the layout is
-// scaled up a little more to keep the controls from overlapping.
-constexpr double PixelsPerUnitX = 2.1;
-constexpr double PixelsPerUnitY = 2.1;
-
-// Position and size in dialog units.
-struct Place {
-    int x, y, w, h;
-};
+// Spacing in pixels at the default font; GTK's own widgets bring the rest.
+constexpr int Border = 12;
+constexpr int Gap = 6;
 
 struct Dialog {
     SaverSettingsRecord settings = DefaultSettings();  // as loaded; saved with the controls' values
     GtkWidget* window = nullptr;
-    GtkFixed* layout = nullptr;
     GtkWidget* ok = nullptr;
     GtkWidget* cancel = nullptr;
     GtkWidget* number = nullptr;
@@ -45,30 +44,29 @@ struct Dialog {
     GtkWidget* rotateY = nullptr;
     GtkWidget* rotateZ = nullptr;
     GtkWidget* credits = nullptr;  // the credits window while it is open
+    // Every row's widget by its place, and the tab stops in template order.
+    std::map<std::string, GtkWidget*> places;
+    std::vector<GtkWidget*> tabOrder;
     bool finished = false;
 };
 
-int Pixels(int units, double scale)
+// The maker's lines, which the Windows template words for Windows: these name
+// the team, and lead to the credits with a link where Windows has "press F1".
+const char* LinuxNotice(const std::string& place)
 {
-    return static_cast<int>(std::lround(units * scale));
+    if (place == "header.subtitle") return "Galaxies, stars and 3D text";
+    if (place == "header.maker") return "Orinthal team";
+    return nullptr;
 }
 
-GtkWidget* Put(Dialog& dialog, GtkWidget* widget, Place place)
-{
-    gtk_widget_set_size_request(widget, Pixels(place.w, PixelsPerUnitX), Pixels(place.h, PixelsPerUnitY));
-    gtk_fixed_put(dialog.layout, widget, Pixels(place.x, PixelsPerUnitX), Pixels(place.y, PixelsPerUnitY));
-    return widget;
-}
-
-void PutLabel(Dialog& dialog, const char* text, Place place)
+GtkWidget* NewLabel(const char* text)
 {
     GtkWidget* label = gtk_label_new(text);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-    gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
-    Put(dialog, label, place);
+    return label;
 }
 
-GtkWidget* PutSlider(Dialog& dialog, SliderRange range, int value, Place place)
+GtkWidget* NewSlider(SliderRange range, int value)
 {
     GtkWidget* slider = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, range.Minimum, range.Maximum, 1);
     // Like a trackbar: no value drawn, whole steps, a page a fifth of the
@@ -84,14 +82,15 @@ GtkWidget* PutSlider(Dialog& dialog, SliderRange range, int value, Place place)
         }
     }
     gtk_range_set_value(GTK_RANGE(slider), value);
-    return Put(dialog, slider, place);
+    gtk_widget_set_hexpand(slider, TRUE);
+    return slider;
 }
 
-GtkWidget* PutCheck(Dialog& dialog, const char* label, bool checked, Place place)
+GtkWidget* NewCheck(const char* label, bool checked)
 {
     GtkWidget* check = gtk_check_button_new_with_label(label);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), checked);
-    return Put(dialog, check, place);
+    return check;
 }
 
 int SliderValue(GtkWidget* slider)
@@ -165,69 +164,209 @@ gboolean OnCreditsLink(GtkLabel*, gchar*, gpointer data)
 // The maker's notice on where the credits are: a link that shows them, and
 // the folder where the package keeps them. It is not a tab stop, so the
 // keyboard path through the dialog stays as it was.
-void PutCreditsLink(Dialog& dialog, Place place)
+GtkWidget* NewCreditsLink(Dialog& dialog)
 {
-    GtkWidget* label = gtk_label_new(nullptr);
+    GtkWidget* label = NewLabel(nullptr);
     gtk_label_set_markup(GTK_LABEL(label), "<a href=\"credits\">Credits</a> (also in /usr/share/doc/orinthal)");
-    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-    gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+    gtk_widget_set_can_focus(label, FALSE);
     g_signal_connect(label, "activate-link", G_CALLBACK(OnCreditsLink), &dialog);
-    Put(dialog, label, place);
+    return label;
 }
 
-// The Windows dialog's controls and static texts, except the maker's notices
-// at the top left: the Windows template's are fixed, these name the team and
-// lead to the credits with a link where Windows has "press F1".
-void BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
-{
-    // Template order. The group box comes before the controls inside it so
-    // that they are drawn over its frame.
-    dialog.ok = Put(dialog, gtk_button_new_with_label("OK"), {130, 5, 50, 14});
-    PutLabel(dialog, "Galaxies, stars and 3D text", {10, 20, 122, 8});
-    PutLabel(dialog, "Orinthal team", {10, 30, 76, 10});
-    PutLabel(dialog, "Star Numbers", {13, 138, 47, 8});
-    PutLabel(dialog, "Orinthal Screen Saver", {10, 5, 98, 8});
-    dialog.cancel = Put(dialog, gtk_button_new_with_label("CANCEL"), {130, 25, 50, 14});
-    dialog.number = PutSlider(dialog, NumberRange, controls.Number, {61, 132, 112, 20});
-    PutLabel(dialog, "v 1.00", {90, 30, 21, 8});
-    PutLabel(dialog, std::to_string(NumberRange.Minimum).c_str(), {67, 153, 17, 8});
-    PutLabel(dialog, std::to_string(NumberRange.Maximum).c_str(), {149, 153, 20, 8});
-    dialog.background = PutCheck(dialog, "Background", controls.Background, {13, 60, 55, 10});
-    Put(dialog, gtk_frame_new("Flying 3DText "), {10, 161, 165, 47});
-    dialog.textOn = PutCheck(dialog, "3D Text", controls.TextOn, {13, 174, 41, 10});
-    dialog.text = Put(dialog, gtk_entry_new(), {59, 172, 112, 14});
-    gtk_entry_set_max_length(GTK_ENTRY(dialog.text), TextEditLimit);
-    gtk_entry_set_text(GTK_ENTRY(dialog.text), controls.Text.c_str());
-    gtk_entry_set_width_chars(GTK_ENTRY(dialog.text), 1);
-    dialog.rotateX = PutCheck(dialog, "X Rotation", controls.RotateX, {13, 191, 49, 10});
-    dialog.rotateY = PutCheck(dialog, "Y Rotation", controls.RotateY, {66, 191, 49, 10});
-    dialog.rotateZ = PutCheck(dialog, "Z Rotation", controls.RotateZ, {119, 191, 49, 10});
-    dialog.rotateSpeed = PutSlider(dialog, RotateSpeedRange, controls.RotateSpeed, {7, 97, 84, 15});
-    PutLabel(dialog, "Rotation Speed", {14, 86, 69, 8});
-    PutLabel(dialog, "Slow", {14, 114, 25, 8});
-    PutLabel(dialog, "Fast", {69, 114, 20, 8});
-    PutCreditsLink(dialog, {7, 43, 125, 8});
-    PutLabel(dialog, "Travel Speed", {101, 86, 72, 8});
-    dialog.travelSpeed = PutSlider(dialog, TravelSpeedRange, controls.TravelSpeed, {94, 98, 79, 15});
-    PutLabel(dialog, "Cycle", {73, 61, 18, 8});
-    dialog.cycleLength = PutSlider(dialog, CycleLengthRange, controls.CycleLength, {94, 58, 79, 15});
-    PutLabel(dialog, "Slow", {101, 114, 25, 8});
-    PutLabel(dialog, "Fast", {152, 114, 20, 8});
-    PutLabel(dialog, "Short", {101, 74, 18, 8});
-    PutLabel(dialog, "Long", {147, 74, 17, 8});
+// A slider's section's value and range, by the section's name.
+struct SliderBinding {
+    const char* section;
+    SliderRange range;
+    int DialogControlsRecord::*value;
+    GtkWidget* Dialog::*widget;
+};
+constexpr SliderBinding SliderBindings[] = {
+    {"stars", NumberRange, &DialogControlsRecord::Number, &Dialog::number},
+    {"rotate", RotateSpeedRange, &DialogControlsRecord::RotateSpeed, &Dialog::rotateSpeed},
+    {"travel", TravelSpeedRange, &DialogControlsRecord::TravelSpeed, &Dialog::travelSpeed},
+    {"cycle", CycleLengthRange, &DialogControlsRecord::CycleLength, &Dialog::cycleLength},
+};
 
-    // Tab order follows the template, not the layout's geometry.
-    GList* chain = nullptr;
-    for (GtkWidget* widget : {dialog.ok, dialog.cancel, dialog.number, dialog.background, dialog.textOn, dialog.text,
-                              dialog.rotateX, dialog.rotateY, dialog.rotateZ, dialog.rotateSpeed, dialog.travelSpeed,
-                              dialog.cycleLength}) {
-        chain = g_list_append(chain, widget);
+struct CheckBinding {
+    const char* place;
+    bool DialogControlsRecord::*value;
+    GtkWidget* Dialog::*widget;
+};
+constexpr CheckBinding CheckBindings[] = {
+    {"background.check", &DialogControlsRecord::Background, &Dialog::background},
+    {"text.on", &DialogControlsRecord::TextOn, &Dialog::textOn},
+    {"text.x", &DialogControlsRecord::RotateX, &Dialog::rotateX},
+    {"text.y", &DialogControlsRecord::RotateY, &Dialog::rotateY},
+    {"text.z", &DialogControlsRecord::RotateZ, &Dialog::rotateZ},
+};
+
+std::string SectionOf(const std::string& place)
+{
+    return place.substr(0, place.find('.'));
+}
+
+// The widget of one row of the table, bound to its setting.
+GtkWidget* NewRowWidget(Dialog& dialog, const DialogControlRow& row, const DialogControlsRecord& controls)
+{
+    const std::string place = row.Place;
+    switch (row.Kind) {
+    case DialogControlKind::DefaultButton:
+        dialog.ok = gtk_button_new_with_label(row.Text);
+        return dialog.ok;
+    case DialogControlKind::Button:
+        dialog.cancel = gtk_button_new_with_label(row.Text);
+        return dialog.cancel;
+    case DialogControlKind::Notice:
+        if (place == "header.credits") return NewCreditsLink(dialog);
+        return NewLabel(LinuxNotice(place) != nullptr ? LinuxNotice(place) : row.Text);
+    case DialogControlKind::Label:
+        return NewLabel(row.Text);
+    case DialogControlKind::Slider:
+    case DialogControlKind::TickedSlider:
+        for (const SliderBinding& binding : SliderBindings) {
+            if (SectionOf(place) == binding.section) {
+                dialog.*binding.widget = NewSlider(binding.range, controls.*binding.value);
+                return dialog.*binding.widget;
+            }
+        }
+        break;
+    case DialogControlKind::Check:
+        for (const CheckBinding& binding : CheckBindings) {
+            if (place == binding.place) {
+                dialog.*binding.widget = NewCheck(row.Text, controls.*binding.value);
+                return dialog.*binding.widget;
+            }
+        }
+        break;
+    case DialogControlKind::Group:
+        return gtk_frame_new(row.Text);
+    case DialogControlKind::Edit:
+        dialog.text = gtk_entry_new();
+        gtk_entry_set_max_length(GTK_ENTRY(dialog.text), TextEditLimit);
+        gtk_entry_set_text(GTK_ENTRY(dialog.text), controls.Text.c_str());
+        gtk_entry_set_width_chars(GTK_ENTRY(dialog.text), 24);
+        gtk_widget_set_hexpand(dialog.text, TRUE);
+        return dialog.text;
     }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    gtk_container_set_focus_chain(GTK_CONTAINER(dialog.layout), chain);
-#pragma GCC diagnostic pop
-    g_list_free(chain);
+    return NewLabel(row.Text);
+}
+
+// The widget at a place; an empty label where the table has none.
+GtkWidget* At(Dialog& dialog, const char* place)
+{
+    const auto found = dialog.places.find(place);
+    return found != dialog.places.end() ? found->second : NewLabel(nullptr);
+}
+
+GtkWidget* NewBox(GtkOrientation orientation, int spacing, std::initializer_list<GtkWidget*> children)
+{
+    GtkWidget* box = gtk_box_new(orientation, spacing);
+    for (GtkWidget* child : children) {
+        gtk_box_pack_start(GTK_BOX(box), child, FALSE, TRUE, 0);
+    }
+    return box;
+}
+
+// A slider under its caption, with the words for its two ends beneath its
+// two ends.
+GtkWidget* SliderSection(Dialog& dialog, const std::string& section)
+{
+    GtkWidget* high = At(dialog, (section + ".high").c_str());
+    gtk_widget_set_halign(high, GTK_ALIGN_END);
+    gtk_widget_set_hexpand(high, TRUE);
+    GtkWidget* ends = NewBox(GTK_ORIENTATION_HORIZONTAL, Gap, {At(dialog, (section + ".low").c_str()), high});
+    return NewBox(GTK_ORIENTATION_VERTICAL, 2,
+                  {At(dialog, (section + ".caption").c_str()), At(dialog, (section + ".slider").c_str()), ends});
+}
+
+// The title and the maker's lines at the left, OK and CANCEL at the right.
+GtkWidget* Header(Dialog& dialog)
+{
+    GtkWidget* title = At(dialog, "header.title");
+    gtk_style_context_add_class(gtk_widget_get_style_context(title), "title");
+    PangoAttrList* bold = pango_attr_list_new();
+    pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    gtk_label_set_attributes(GTK_LABEL(title), bold);
+    pango_attr_list_unref(bold);
+    GtkWidget* maker =
+        NewBox(GTK_ORIENTATION_HORIZONTAL, Gap, {At(dialog, "header.maker"), At(dialog, "header.version")});
+    GtkWidget* notices = NewBox(GTK_ORIENTATION_VERTICAL, 2,
+                                {title, At(dialog, "header.subtitle"), maker, At(dialog, "header.credits")});
+    gtk_widget_set_hexpand(notices, TRUE);
+
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_VERTICAL, Gap);
+    gtk_box_set_homogeneous(GTK_BOX(buttons), TRUE);
+    gtk_box_pack_start(GTK_BOX(buttons), At(dialog, "buttons.ok"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), At(dialog, "buttons.cancel"), FALSE, FALSE, 0);
+    gtk_widget_set_valign(buttons, GTK_ALIGN_START);
+
+    return NewBox(GTK_ORIENTATION_HORIZONTAL, Border, {notices, buttons});
+}
+
+// The text, its switch and the three axes it spins about, in their frame.
+GtkWidget* TextSection(Dialog& dialog)
+{
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), Gap);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), Border);
+    gtk_grid_set_column_homogeneous(GTK_GRID(grid), TRUE);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), Gap);
+    gtk_grid_attach(GTK_GRID(grid), At(dialog, "text.on"), 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), At(dialog, "text.entry"), 1, 0, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), At(dialog, "text.x"), 0, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), At(dialog, "text.y"), 1, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), At(dialog, "text.z"), 2, 1, 1, 1);
+    GtkWidget* frame = At(dialog, "text.frame");
+    gtk_container_add(GTK_CONTAINER(frame), grid);
+    return frame;
+}
+
+// Every row of the table as a widget, then the sections: the header; the
+// background and the cycle; the two speeds side by side; the stars; the text.
+GtkWidget* BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
+{
+    for (const DialogControlRow& row : DialogControlRows) {
+        GtkWidget* widget = NewRowWidget(dialog, row, controls);
+        dialog.places.emplace(row.Place, widget);
+        if (row.Kind != DialogControlKind::Label && row.Kind != DialogControlKind::Notice &&
+            row.Kind != DialogControlKind::Group) {
+            dialog.tabOrder.push_back(widget);
+        }
+    }
+
+    GtkWidget* settings = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(settings), Border);
+    gtk_grid_set_column_spacing(GTK_GRID(settings), Border * 2);
+    gtk_grid_set_column_homogeneous(GTK_GRID(settings), TRUE);
+    GtkWidget* background = At(dialog, "background.check");
+    gtk_widget_set_valign(background, GTK_ALIGN_CENTER);
+    gtk_grid_attach(GTK_GRID(settings), background, 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(settings), SliderSection(dialog, "cycle"), 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(settings), SliderSection(dialog, "rotate"), 0, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(settings), SliderSection(dialog, "travel"), 1, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(settings), SliderSection(dialog, "stars"), 0, 2, 2, 1);
+
+    GtkWidget* content = NewBox(GTK_ORIENTATION_VERTICAL, Border, {Header(dialog), settings, TextSection(dialog)});
+    gtk_container_set_border_width(GTK_CONTAINER(content), Border);
+    return content;
+}
+
+// Tab and Shift+Tab follow the template's order, not the layout's geometry.
+bool MoveFocus(Dialog& dialog, bool forward)
+{
+    const std::vector<GtkWidget*>& order = dialog.tabOrder;
+    if (order.empty()) return false;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog.window));
+    const auto at = std::find(order.begin(), order.end(), focus);
+    size_t next = 0;
+    if (at == order.end()) {
+        next = forward ? 0 : order.size() - 1;
+    } else {
+        const size_t index = static_cast<size_t>(at - order.begin());
+        next = forward ? (index + 1) % order.size() : (index + order.size() - 1) % order.size();
+    }
+    gtk_widget_grab_focus(order[next]);
+    return true;
 }
 
 DialogControlsRecord ReadControls(const Dialog& dialog)
@@ -252,9 +391,9 @@ void ShowSaveProblem(const Dialog& dialog, const std::string& problem)
 {
     std::fprintf(stderr, "orinthal: %s\n", PrintableLine(problem).c_str());
     GtkWidget* message = gtk_message_dialog_new(GTK_WINDOW(dialog.window), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                                GTK_BUTTONS_OK, "The settings were not saved.");
+                                                GTK_BUTTONS_OK, "%s", SaveProblemHeadline);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", problem.c_str());
-    gtk_window_set_title(GTK_WINDOW(message), "Orinthal: settings not saved");
+    gtk_window_set_title(GTK_WINDOW(message), SaveProblemTitle);
     gtk_dialog_run(GTK_DIALOG(message));
     gtk_widget_destroy(message);
 }
@@ -266,7 +405,18 @@ void Finish(Dialog& dialog, bool confirmed)
     dialog.finished = true;
     if (confirmed) {
         SettingsFromControls(ReadControls(dialog), dialog.settings);
-        if (std::string problem; !SaveSettings(dialog.settings, &problem)) {
+        std::string problem;
+        bool saved = false;
+        {
+            // A signal that ends the program waits until the file is
+            // replaced or left as it was, so no temporary file of the save
+            // stays behind; a write past the file size limit fails and is
+            // reported instead of ending the program.
+            ReplacementSignals signals;
+            signals.Hold();
+            saved = SaveSettings(dialog.settings, &problem);
+        }
+        if (!saved) {
             ShowSaveProblem(dialog, problem);
         }
     }
@@ -289,13 +439,18 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;  // the window is destroyed after the main loop ends
 }
 
-// Escape cancels. Enter presses the focused push button and otherwise the
-// default one, OK, wherever the focus is: a check box or slider with the
-// focus does not take Enter for itself.
+// Tab moves through the template order. Escape cancels. Enter presses the
+// focused push button and otherwise the default one, OK, wherever the focus
+// is: a check box or slider with the focus does not take Enter for itself.
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
 {
     Dialog& dialog = *static_cast<Dialog*>(data);
     switch (event->keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+        if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
+        return MoveFocus(dialog, event->keyval != GDK_KEY_ISO_Left_Tab && (event->state & GDK_SHIFT_MASK) == 0);
     case GDK_KEY_Escape:
         Finish(dialog, false);
         return TRUE;
@@ -330,15 +485,12 @@ int RunConfigurationDialog(int argc, char** argv)
 
     dialog.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(dialog.window);
-    gtk_window_set_title(window, "Orinthal");
+    gtk_window_set_title(window, DialogCaption);
     gtk_window_set_resizable(window, FALSE);
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
-    dialog.layout = GTK_FIXED(gtk_fixed_new());
-    gtk_widget_set_size_request(GTK_WIDGET(dialog.layout), Pixels(187, PixelsPerUnitX), Pixels(215, PixelsPerUnitY));
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(dialog.layout));
-    BuildControls(dialog, controls);
+    gtk_container_add(GTK_CONTAINER(window), BuildControls(dialog, controls));
 
     gtk_widget_set_can_default(dialog.ok, TRUE);
     gtk_window_set_default(window, dialog.ok);

@@ -3,92 +3,34 @@
 #include "shell/png_file.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
-#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
+#include "shell/posix_held_signals.h"
 #include "util/posix_file_replace.h"
 
 namespace {
 
-constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// While a picture is being written: the temporary file, for the signal
-// handler to remove before the signal ends the process its default way.
-char PendingTemporary[4096] = {};
-struct sigaction PreviousActions[3];
-
-void RemoveTemporaryAndEnd(int signal)
-{
-    if (PendingTemporary[0] != '\0') {
-        unlink(PendingTemporary);
-    }
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(signal, &standard, nullptr);
-    raise(signal);
-}
-
-sigset_t EndingSignalSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : EndingSignals) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
-// Holds the ending signals back for its lifetime: none arrives between the
-// temporary file's creation and its registration, or during the rename.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        const sigset_t set = EndingSignalSet();
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
+// The picture's file as a stream that remembers why a write failed: libpng
+// reports only "Write Error", and the message should name the full disk or
+// the file size limit.
+struct FileSink {
+    int fd;
+    int error;
 };
 
-// Call with the signals held. Signals left at their default get the
-// handler; one the caller ignores stays ignored.
-void WatchTemporary(const std::string& temporary)
+ssize_t WriteToSink(void* cookie, const char* bytes, size_t size)
 {
-    if (temporary.empty() || temporary.size() >= sizeof PendingTemporary) {
-        return;  // an unnamed file goes with the process; a name this long stays
+    auto* sink = static_cast<FileSink*>(cookie);
+    if (!WriteAll(sink->fd, std::string_view(bytes, size))) {
+        sink->error = errno != 0 ? errno : EIO;
+        return -1;
     }
-    std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
-    for (int i = 0; i < 3; ++i) {
-        sigaction(EndingSignals[i], nullptr, &PreviousActions[i]);
-        if (PreviousActions[i].sa_handler == SIG_DFL) {
-            struct sigaction action {};
-            action.sa_handler = RemoveTemporaryAndEnd;
-            sigemptyset(&action.sa_mask);
-            sigaction(EndingSignals[i], &action, nullptr);
-        }
-    }
-}
-
-void StopWatchingTemporary()
-{
-    if (PendingTemporary[0] == '\0') {
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        sigaction(EndingSignals[i], &PreviousActions[i], nullptr);
-    }
-    PendingTemporary[0] = '\0';
+    return static_cast<ssize_t>(size);
 }
 
 bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>& rgb, std::string* error)
@@ -98,6 +40,9 @@ bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
+    // zlib's fast setting: the same pixels in a somewhat larger file, for
+    // much less of the run's time than the default compression.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_stdio(&image, out, 0, rgb.data(), width * 3, nullptr)) {
         *error = image.message[0] != '\0' ? image.message : "cannot write the picture";
         png_image_free(&image);
@@ -113,41 +58,45 @@ bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>
 bool ReplaceWithPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
                     std::string* error)
 {
+    // A write past the file size limit fails and is reported, the old file
+    // whole, instead of ending the process with the temporary file left; an
+    // ending signal removes the temporary file first, and waits while it is
+    // created or renamed.
+    ReplacementSignals signals;
     FileReplacement replacement;
-    {
-        SignalsHeld held;
-        // Mode 0666 less the umask, as any new output file gets.
-        if (!BeginFileReplacement(path, 0666, &replacement, error)) {
-            return false;
-        }
-        WatchTemporary(replacement.temporary);
+    signals.Hold();
+    // Mode 0666 less the umask, as any new output file gets.
+    if (!BeginFileReplacement(path, 0666, &replacement, error)) {
+        return false;
     }
+    signals.Watch(replacement.temporary);
+    signals.Release();
 
-    // The stream writes through a duplicate: an unnamed temporary file
-    // lives only as long as the replacement's own descriptor.
-    const int duplicate = fcntl(replacement.fd, F_DUPFD_CLOEXEC, 0);
-    FILE* out = duplicate >= 0 ? fdopen(duplicate, "wb") : nullptr;
+    // The stream writes to the replacement's own descriptor and leaves it
+    // open: an unnamed temporary file lives only as long as that.
+    FileSink sink{replacement.fd, 0};
+    FILE* out = fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, WriteToSink, nullptr, nullptr});
     bool ok = out != nullptr;
     if (!ok) {
         *error = std::string("cannot write the picture: ") + std::strerror(errno);
-        if (duplicate >= 0) {
-            close(duplicate);
-        }
     } else {
         ok = WritePng(out, width, height, rgb, error);
         if (std::fclose(out) != 0 && ok) {
             *error = std::string("cannot write the picture: ") + std::strerror(errno);
             ok = false;
         }
+        if (!ok && sink.error != 0) {
+            *error = WriteProblem(path, sink.error);
+        }
     }
 
-    SignalsHeld held;
+    signals.Hold();
     if (ok) {
         ok = CommitFileReplacement(&replacement, error);
     } else {
         AbandonFileReplacement(&replacement);
     }
-    StopWatchingTemporary();
+    signals.Watch({});
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "gl/gl_api.h"
+#include "render/depth_buffer.h"
 #include "shell/linux_fps_surface.h"
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
@@ -75,7 +76,7 @@ int RunSnapshot(const SaverOptions& options)
     Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading());
 
     std::string error;
-    HeadlessContext* context = CreateHeadlessContext(width, height, &error);
+    HeadlessContext* context = CreateHeadlessContext(width, height, &error, DepthBufferBits(settings));
     if (context == nullptr) {
         const std::string shortage = ResourceShortage();
         std::fprintf(stderr, "orinthal: %s%s\n", error.c_str(), shortage.empty() ? "" : (": " + shortage).c_str());

@@ -4,7 +4,7 @@
 #include "gl/frame_surface.h"
 #include "shell/win32_gl_context.h"
 
-void CreateGLContext(HWND window, HDC& deviceContext, HGLRC& renderingContext)
+void CreateGLContext(HWND window, HDC& deviceContext, HGLRC& renderingContext, int depthBits)
 {
     PIXELFORMATDESCRIPTOR request = {};
     request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
@@ -12,8 +12,9 @@ void CreateGLContext(HWND window, HDC& deviceContext, HGLRC& renderingContext)
     request.dwFlags = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     request.iPixelType = PFD_TYPE_RGBA;
     request.cColorBits = 24;
-    // The flying text is drawn with depth testing; ask for a real depth buffer.
-    request.cDepthBits = 24;
+    // The flying text is drawn with depth testing; without it the smallest
+    // buffer will do (render/depth_buffer.h).
+    request.cDepthBits = static_cast<BYTE>(depthBits);
     request.iLayerType = PFD_MAIN_PLANE;
 
     deviceContext = GetDC(window);

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,14 @@ namespace {
 LRESULT SendItem(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return SendDlgItemMessageA(dialog, id, message, wParam, lParam);
+}
+
+std::wstring WideText(std::string_view utf8)
+{
+    const int length = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), static_cast<int>(wide.size()));
+    return wide;
 }
 
 void SetupTrackbar(HWND dialog, int id, SliderRange range, int position)
@@ -63,10 +72,7 @@ void ShowSettings(HWND dialog)
     // The box is a Unicode one (the dialog is made with the wide call): the
     // text goes in as UTF-16, whatever the system's code page.
     const std::string text = CleanUtf8Text(std::string_view(s.Text, strnlen(s.Text, TextFieldBytes)), TextCharacterLimit);
-    const int length = static_cast<int>(text.size());
-    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
-    SetDlgItemTextW(dialog, IDC_TEXT, wide.c_str());
+    SetDlgItemTextW(dialog, IDC_TEXT, WideText(text).c_str());
 
     SetCheck(dialog, IDC_BACKGROUND, s.Background);
     SetCheck(dialog, IDC_TEXT_ON, s.TextOn);
@@ -75,7 +81,8 @@ void ShowSettings(HWND dialog)
     SetCheck(dialog, IDC_ROTATE_Z, s.RotateZ);
 }
 
-void ReadBackAndSave(HWND dialog)
+// False, with the reason, when the store refused the save.
+bool ReadBackAndSave(HWND dialog, std::string* problem)
 {
     // Every value the store holds, then the dialog's over them.
     SaverSettingsRecord s = DefaultSettings();
@@ -84,9 +91,9 @@ void ReadBackAndSave(HWND dialog)
     s.RotateSpeed = TrackbarPosition(dialog, IDC_ROTATE_SPEED);
     s.TravelSpeed = TrackbarPosition(dialog, IDC_TRAVEL_SPEED);
     s.CycleLength = TrackbarPosition(dialog, IDC_CYCLE_LENGTH);
-    // A buffer of the box's limit: at most 69 characters and the zero.
-    wchar_t typed[TextEditLimit] = {};
-    const int units = GetDlgItemTextW(dialog, IDC_TEXT, typed, TextEditLimit);
+    // A buffer of the box's limit and the zero.
+    wchar_t typed[TextEditLimit + 1] = {};
+    const int units = GetDlgItemTextW(dialog, IDC_TEXT, typed, TextEditLimit + 1);
     std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, typed, units, nullptr, 0, nullptr, nullptr)),
                      '\0');
     WideCharToMultiByte(CP_UTF8, 0, typed, units, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
@@ -98,7 +105,49 @@ void ReadBackAndSave(HWND dialog)
     s.RotateX = CheckedFlag(dialog, IDC_ROTATE_X);
     s.RotateY = CheckedFlag(dialog, IDC_ROTATE_Y);
     s.RotateZ = CheckedFlag(dialog, IDC_ROTATE_Z);
-    SaveSettings(s);
+    return SaveSettings(s, problem);
+}
+
+// The user learns that nothing was saved, and why; the dialog stays open with
+// what was set, to try again or cancel.
+void ShowSaveProblem(HWND dialog, const std::string& problem)
+{
+    const std::wstring text = WideText(std::string(SaveProblemHeadline) + "\n\n" + problem +
+                                       "\n\nThe settings are still as you set them here: press OK to try "
+                                       "again, or CANCEL to leave the saved ones as they were.");
+    MessageBoxW(dialog, text.c_str(), WideText(SaveProblemTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// In the middle of the owner, or of the work area of the monitor the cursor
+// is on when there is none; kept within that monitor's work area.
+void CentreDialog(HWND dialog)
+{
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    const LONG width = box.right - box.left;
+    const LONG height = box.bottom - box.top;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT around{};
+    HMONITOR monitor = nullptr;
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &around)) {
+        monitor = MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST);
+    } else {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
+    }
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        return;
+    const RECT& work = info.rcWork;
+    if (owner == nullptr || IsRectEmpty(&around))
+        around = work;
+    LONG x = around.left + (around.right - around.left - width) / 2;
+    LONG y = around.top + (around.bottom - around.top - height) / 2;
+    x = std::max(work.left, std::min(x, work.right - width));
+    y = std::max(work.top, std::min(y, work.bottom - height));
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -113,12 +162,16 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
     case WM_INITDIALOG:
         ShowSettings(dialog);
         AddCreditsMenuItem(dialog);
+        CentreDialog(dialog);
         // Focus goes to the first tab stop, the OK button.
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-            ReadBackAndSave(dialog);
+            if (std::string problem; !ReadBackAndSave(dialog, &problem)) {
+                ShowSaveProblem(dialog, problem);
+                return TRUE;
+            }
             EndDialog(dialog, 1);
             return TRUE;
         case IDCANCEL:

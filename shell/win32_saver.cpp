@@ -7,6 +7,7 @@
 
 #include "gl/frame_surface.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "render/saver.h"
 #include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"
@@ -57,7 +58,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         SaverWindow.Scene = std::make_unique<Saver>(settings, static_cast<uint32_t>(std::time(nullptr)),
                                                     ChosenPictureLoading());
         Saver& scene = *SaverWindow.Scene;
-        CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
+        CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext,
+                        DepthBufferBits(settings));
         TraceStep("create-gl-context");
         StartScene(scene, WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         // Full screen, the window spans the virtual screen: a scene on each

@@ -13,6 +13,8 @@ namespace {
 
 constexpr char FullScreenTitle[] = "Screen Saver";
 constexpr char PreviewTitle[] = "Preview";
+// How often the preview looks whether its host window is still there.
+constexpr UINT HostCheckMilliseconds = 250;
 
 // The library's state for the one saver window of this process.
 struct SaverLibraryRecord {
@@ -225,6 +227,35 @@ HWND WindowFromDecimal(uint64_t value)
     return IsWindow(window) ? window : nullptr;
 }
 
+// A window a preview may live in: a window of a program (the control
+// panel's preview control, a test host), never the desktop itself or the
+// shell's desktop window, where a "preview" would cover the whole screen
+// with nothing that could ever close it.
+bool IsPreviewHost(HWND window)
+{
+    return window != nullptr && window != GetDesktopWindow() && window != GetShellWindow() &&
+           GetWindowThreadProcessId(window, nullptr) != 0;
+}
+
+// A thread timer, not one of the preview window's: when the host's process
+// dies the system may take the preview window with it without a
+// WM_DESTROY, and a window's timer would go with it. Once the host or the
+// preview is gone the preview ends, so the process never outlives it.
+void CALLBACK CheckPreviewHost(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND window = SaverLibrary.Window;
+    const bool hosted = IsWindow(SaverLibrary.Parent) && window != nullptr && IsWindow(window) &&
+                        GetAncestor(window, GA_PARENT) == SaverLibrary.Parent;
+    if (hosted)
+        return;
+    KillTimer(nullptr, timer);
+    TraceStep("close host-gone");
+    if (window != nullptr && IsWindow(window))
+        DestroyWindow(window);  // its WM_DESTROY ends the loop
+    else
+        PostQuitMessage(0);
+}
+
 int RunFullScreen(HINSTANCE instance)
 {
     // One full-screen saver at a time: a second start brings the first forward.
@@ -255,7 +286,7 @@ int RunFullScreen(HINSTANCE instance)
 int RunPreview(HINSTANCE instance, uint64_t parentValue)
 {
     HWND parent = WindowFromDecimal(parentValue);
-    if (parent == nullptr)
+    if (parent == nullptr || !IsPreviewHost(parent))
         return -1;
     SaverLibrary.Preview = true;
     SaverLibrary.Parent = parent;
@@ -268,7 +299,11 @@ int RunPreview(HINSTANCE instance, uint64_t parentValue)
                                   client.bottom, parent, nullptr, instance, nullptr);
     if (window == nullptr)
         return -1;
-    return RunMessageLoop();
+    const UINT_PTR hostCheck = SetTimer(nullptr, 0, HostCheckMilliseconds, CheckPreviewHost);
+    const int result = RunMessageLoop();
+    if (hostCheck != 0)
+        KillTimer(nullptr, hostCheck);  // harmless when the check ended it
+    return result;
 }
 
 int RunConfiguration(HINSTANCE instance, HWND owner)
@@ -295,7 +330,12 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
         PostClose(window, "button");
+        break;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        PostClose(window, "wheel");
         break;
     case WM_POWERBROADCAST:
         PostClose(window, "power");
@@ -343,7 +383,8 @@ bool SaverClosingPending()
     SaverLibrary.LastLook = now;
     if (PeekPending(WM_CLOSE) || PeekPending(WM_QUIT))
         return true;
-    for (UINT input : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
+    for (UINT input : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN,
+                       WM_MOUSEWHEEL, WM_MOUSEHWHEEL}) {
         if (PeekPending(input))
             return true;  // DefScreenSaverProc closes on it once the loop reads it
     }

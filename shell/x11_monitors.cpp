@@ -3,6 +3,8 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <utility>
+
 namespace {
 
 std::vector<ScreenRect> RandrMonitors(Display* display, int screen)
@@ -33,7 +35,9 @@ std::vector<ScreenRect> RandrMonitors(Display* display, int screen)
     return monitors;
 }
 
-std::vector<ScreenRect> XineramaMonitors(Display* display)
+}  // namespace
+
+std::vector<ScreenRect> XineramaScreens(Display* display)
 {
     std::vector<ScreenRect> monitors;
     int eventBase = 0;
@@ -53,13 +57,13 @@ std::vector<ScreenRect> XineramaMonitors(Display* display)
     return monitors;
 }
 
-}  // namespace
-
 std::vector<ScreenRect> ScreenMonitors(Display* display, int screen)
 {
     std::vector<ScreenRect> monitors = RandrMonitors(display, screen);
-    if (monitors.empty()) {
-        monitors = XineramaMonitors(display);
+    // A server that joins several screens with Xinerama shows RandR only
+    // the first: Xinerama then knows more monitors.
+    if (std::vector<ScreenRect> screens = XineramaScreens(display); screens.size() > monitors.size()) {
+        monitors = std::move(screens);
     }
     if (monitors.empty()) {
         monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});

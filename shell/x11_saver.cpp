@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "gl/gl_api.h"
 #include "gl/linux_surface.h"
 #include "render/closing_check.h"
+#include "render/depth_buffer.h"
 #include "shell/linux_fps_surface.h"
 #include "render/saver.h"
 #include "resources/credits.h"
@@ -33,11 +35,14 @@
 #include "shell/linux_program_start.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/posix_seed.h"
+#include "shell/program_version.h"
 #include "shell/scene_life.h"
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
 #include "shell/x11_monitors.h"
+#include "shell/x11_screen_changes.h"
 #include "shell/x11_screen_dpi.h"
+#include "shell/x11_window_manager.h"
 
 namespace {
 
@@ -136,6 +141,11 @@ struct SaverWindow {
     Cursor blank = None;
     const char* closeReason = nullptr;
     Saver* scene = nullptr;    // what is drawn in it, once started
+    std::optional<ScreenChanges> screenChanges;  // own window: the screen and its monitors watched
+    bool screenChanged = false;                  // since the last look
+    int screenWidth = 0;                         // the screen's size as last seen
+    int screenHeight = 0;
+    std::optional<FullscreenCover> cover;        // --fullscreen: every monitor covered
 };
 
 Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int height)
@@ -248,11 +258,39 @@ void FindLargestOwnWindowSize(SaverWindow* saver)
     saver->largestHeight = viewport[1] > 0 && viewport[1] < screenHeight ? viewport[1] : screenHeight;
 }
 
+// The screen's size or monitors changed: our window follows where no
+// window manager places it, and its monitors are laid out anew.
+void FollowScreenChange(SaverWindow* saver)
+{
+    saver->screenChanged = false;
+    FindLargestOwnWindowSize(saver);
+    const int width = DisplayWidth(saver->display, saver->screen);
+    const int height = DisplayHeight(saver->display, saver->screen);
+    if (width != saver->screenWidth || height != saver->screenHeight) {
+        saver->screenWidth = width;
+        saver->screenHeight = height;
+        TraceStep("screen %dx%d", width, height);
+    }
+    if (saver->cover) {
+        saver->cover->MonitorsChanged(MonotonicNs());
+    }
+    LayOutMonitors(saver);
+}
+
 void HandleEvent(SaverWindow* saver, const XEvent& event)
 {
     if (const char* reason = CloseReason(saver, event)) {
         saver->closeReason = reason;
         return;
+    }
+    if (saver->cover) {
+        saver->cover->Notice(event, MonotonicNs());
+    }
+    if (saver->screenChanges) {
+        XEvent copy = event;
+        if (saver->screenChanges->Changed(copy)) {
+            saver->screenChanged = true;
+        }
     }
     switch (event.type) {
     case MapNotify:
@@ -334,6 +372,13 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
             XNextEvent(display, &event);
             HandleEvent(saver, event);
         }
+        // A change of monitors comes as several events; they are followed once.
+        if (saver->closeReason == nullptr && saver->screenChanged) {
+            FollowScreenChange(saver);
+        }
+        if (saver->cover) {
+            saver->cover->Tick(MonotonicNs());
+        }
         if (saver->closeReason == nullptr && SignalArrived) {
             saver->closeReason = "signal";
         }
@@ -364,7 +409,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         XFlush(display);
         pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipe[0], POLLIN, 0}};
-        const int64_t wait = deadline - now;
+        const int64_t coverDeadline = saver->cover ? saver->cover->Deadline() : 0;
+        const int64_t wake = coverDeadline != 0 && coverDeadline < deadline ? coverDeadline : deadline;
+        const int64_t wait = wake > now ? wake - now : 0;
         const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
         ppoll(watched, SignalPipe[0] >= 0 ? 2 : 1, &timeout, nullptr);
         if (watched[1].revents & POLLIN) {
@@ -379,7 +426,8 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 // created here, or another program's (--window-id, $XSCREENSAVER_WINDOW,
 // the root window), taken as it is. Fills in saver's window and *visual;
 // returns 0, or the exit status after saying why it cannot.
-int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInfo** visual)
+int OpenTargetWindow(const SaverOptions& options, const SaverSettingsRecord& settings, SaverWindow* saver,
+                     XVisualInfo** visual)
 {
     Display* display = saver->display;
     const int screen = DefaultScreen(display);
@@ -387,7 +435,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         saver->own = true;
         saver->closesOnInput = true;
         saver->fullscreen = options.mode == SaverMode::Fullscreen;
-        *visual = ChooseSaverVisual(display, screen);
+        *visual = ChooseSaverVisual(display, screen, DepthBufferBits(settings));
         if (*visual == nullptr) {
             if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
                 std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
@@ -404,6 +452,12 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         }
         saver->window = CreateOwnWindow(saver, *visual, width, height);
         saver->screen = (*visual)->screen;
+        saver->screenChanges.emplace(display, saver->screen);
+        saver->screenWidth = DisplayWidth(display, saver->screen);
+        saver->screenHeight = DisplayHeight(display, saver->screen);
+        if (saver->fullscreen) {
+            saver->cover.emplace(display, saver->window, saver->screen);
+        }
         return 0;
     }
     // Another program's window: draw into it as it is, with its own
@@ -449,10 +503,20 @@ int RunX11Saver(const SaverOptions& options)
     }
     XSetErrorHandler(OnXError);
 
+    // Under xscreensaver its settings panel is the one source of the
+    // settings: its flags over the built-in defaults. Elsewhere the flags
+    // go over what "orinthal --configure" saved. Read before the window is
+    // made: whether its visual has a depth buffer depends on them.
+    SaverSettingsRecord settings = DefaultSettings();
+    if (ReadsStoredSettings(options)) {
+        LoadSettings(settings);
+    }
+    ApplySettingsOverrides(options.overrides, &settings);
+
     SaverWindow saver;
     saver.display = display;
     XVisualInfo* visual = nullptr;
-    if (const int status = OpenTargetWindow(options, &saver, &visual); status != 0) {
+    if (const int status = OpenTargetWindow(options, settings, &saver, &visual); status != 0) {
         XCloseDisplay(display);
         return status;
     }
@@ -471,14 +535,6 @@ int RunX11Saver(const SaverOptions& options)
         XQueryPointer(display, RootWindow(display, DefaultScreen(display)), &root, &child, &saver.pointerX,
                       &saver.pointerY, &windowX, &windowY, &buttons);
     }
-    // Under xscreensaver its settings panel is the one source of the
-    // settings: its flags over the built-in defaults. Elsewhere the flags
-    // go over what "orinthal --configure" saved.
-    SaverSettingsRecord settings = DefaultSettings();
-    if (ReadsStoredSettings(options)) {
-        LoadSettings(settings);
-    }
-    ApplySettingsOverrides(options.overrides, &settings);
     TraceStep("load-settings");
     Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
     saver.scene = &scene;
@@ -588,6 +644,8 @@ static int RunProgram(int argc, char** argv)
         return WriteText(stdout, UsageText()) ? 0 : 1;
     case SaverMode::Credits:
         return WriteText(stdout, CreditsText()) ? 0 : 1;
+    case SaverMode::Version:
+        return WriteText(stdout, std::string("orinthal ") + ProgramVersion + "\n") ? 0 : 1;
     case SaverMode::Configure:
         return RunSettingsProgram(argv);
     default:

@@ -63,10 +63,20 @@ double SignedArea(const std::vector<GlyphPoint>& contour)
     return area * 0.5;
 }
 
+// The callback type gluTessCallback takes, as each platform's GLU header
+// spells it.
+template <typename Function>
+struct ThirdParameter;
+template <typename Result, typename First, typename Second, typename Third>
+struct ThirdParameter<Result (*)(First, Second, Third)> {
+    using Type = Third;
+};
+using TessFunction = ThirdParameter<decltype(&gluTessCallback)>::Type;
+
 template <typename Callback>
 void Register(GLUtesselator* tess, GLenum which, Callback callback)
 {
-    gluTessCallback(tess, which, reinterpret_cast<_GLUfuncptr>(callback));
+    gluTessCallback(tess, which, reinterpret_cast<TessFunction>(callback));
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "gl/gl_api.h"
-#include "text3d/glyph_extrusion.h"
+#include "text3d/line_order.h"
 #include "text3d/linux_font_face.h"
 #include "text3d/linux_glyph_outline.h"
 #include "text3d/outline_font.h"
@@ -19,31 +18,6 @@
 #include "util/utf8_text.h"
 
 namespace {
-
-constexpr float ExtrusionDepth = 0.35f;
-
-enum class Direction { Neutral, LeftToRight, RightToLeft };
-
-Direction StrongDirection(char32_t c)
-{
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
-    if (category == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER) {
-        return Direction::LeftToRight;  // numbers read left to right in every script
-    }
-    switch (category) {
-    case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
-    case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
-    case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER:
-    case HB_UNICODE_GENERAL_CATEGORY_TITLECASE_LETTER:
-    case HB_UNICODE_GENERAL_CATEGORY_UPPERCASE_LETTER:
-        break;
-    default:
-        return Direction::Neutral;
-    }
-    const hb_direction_t direction = hb_script_get_horizontal_direction(hb_unicode_script(unicode, c));
-    return direction == HB_DIRECTION_RTL ? Direction::RightToLeft : Direction::LeftToRight;
-}
 
 bool IsMark(char32_t c)
 {
@@ -57,43 +31,8 @@ bool IsMark(char32_t c)
     }
 }
 
-// Each character's direction, neutrals resolved (see the header).
-std::vector<Direction> ResolveDirections(const std::u32string& text, Direction* line)
-{
-    std::vector<Direction> directions(text.size());
-    *line = Direction::LeftToRight;
-    bool found = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        directions[i] = StrongDirection(text[i]);
-        if (!found && directions[i] != Direction::Neutral) {
-            *line = directions[i];
-            found = true;
-        }
-    }
-    for (std::size_t i = 0; i < text.size();) {
-        if (directions[i] != Direction::Neutral) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && directions[end] == Direction::Neutral) {
-            ++end;
-        }
-        const Direction before = i > 0 ? directions[i - 1] : *line;
-        const Direction after = end < text.size() ? directions[end] : *line;
-        const Direction resolved = before == after ? before : *line;
-        std::fill(directions.begin() + static_cast<long>(i), directions.begin() + static_cast<long>(end), resolved);
-        i = end;
-    }
-    return directions;
-}
-
-struct Run {
-    std::size_t Start;
-    std::size_t Length;
-    FT_Face Face;
-    Direction Dir;
-    int Level;  // 0 or 2: left to right, 1: right to left
+struct Run : LineRun {
+    FT_Face Face = nullptr;
 };
 
 std::string FaceKey(FT_Face face)
@@ -112,7 +51,7 @@ void ShapeRun(const std::u32string& text, const Run& run, ShapedLine& line, doub
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
                         static_cast<unsigned>(run.Start), static_cast<int>(run.Length));
-    hb_buffer_set_direction(buffer, run.Dir == Direction::RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_direction(buffer, run.RightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(font, buffer, nullptr, 0);
 
@@ -158,8 +97,7 @@ bool ShapeLine(const char* path, int faceIndex, std::string_view utf8, ShapedLin
                 fallbacks.Family = face->family_name;
             }
             const std::u32string text = DecodeUtf8Text(utf8);
-            Direction lineDirection = Direction::LeftToRight;
-            const std::vector<Direction> directions = ResolveDirections(text, &lineDirection);
+            const std::vector<unsigned char> levels = ResolveLineLevels(text);
 
             // The face of each character: the text's own, else the first
             // fallback that has it; a mark stays with its letter's face.
@@ -181,30 +119,18 @@ bool ShapeLine(const char* path, int faceIndex, std::string_view utf8, ShapedLin
 
             std::vector<Run> runs;
             for (std::size_t i = 0; i < text.size(); ++i) {
-                if (!runs.empty() && runs.back().Face == faces[i] && runs.back().Dir == directions[i]) {
+                if (!runs.empty() && runs.back().Face == faces[i] && runs.back().Level == levels[i]) {
                     ++runs.back().Length;
                     continue;
                 }
-                const bool rtl = directions[i] == Direction::RightToLeft;
-                const int level = lineDirection == Direction::RightToLeft ? (rtl ? 1 : 2) : (rtl ? 1 : 0);
-                runs.push_back({i, 1, faces[i], directions[i], level});
+                Run run;
+                run.Start = i;
+                run.Length = 1;
+                run.Level = levels[i];
+                run.Face = faces[i];
+                runs.push_back(run);
             }
-            // From the highest level down to 1, every stretch of runs at that
-            // level or above turns round.
-            for (int level = 2; level >= 1; --level) {
-                for (std::size_t i = 0; i < runs.size();) {
-                    if (runs[i].Level < level) {
-                        ++i;
-                        continue;
-                    }
-                    std::size_t end = i;
-                    while (end < runs.size() && runs[end].Level >= level) {
-                        ++end;
-                    }
-                    std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(end));
-                    i = end;
-                }
-            }
+            OrderRunsVisually(runs);
             double pen = 0;
             for (const Run& run : runs) {
                 ShapeRun(text, run, line, &pen);
@@ -229,21 +155,5 @@ void BuildFlyingLine(const char* utf8, OutlineFont& font)
     if (file.empty() || !ShapeLine(file.c_str(), faceIndex, utf8, *line)) {
         return;
     }
-    const GLuint list = glGenLists(1);
-    if (list == 0) {
-        return;
-    }
-    glNewList(list, GL_COMPILE);
-    for (const ShapedGlyph& glyph : line->Glyphs) {
-        if (!glyph.Glyph.Present) {
-            continue;
-        }
-        glTranslatef(static_cast<float>(glyph.X), static_cast<float>(glyph.Y), 0);
-        EmitExtrudedGlyph(glyph.Glyph.Mesh, ExtrusionDepth);
-        glTranslatef(static_cast<float>(-glyph.X), static_cast<float>(-glyph.Y), 0);
-    }
-    glEndList();
-    font.Line.List = list;
-    font.Line.Width = static_cast<float>(line->Width);
-    font.Line.Text = utf8;
+    font.Line = CompileFlyingLine(*line, utf8);
 }

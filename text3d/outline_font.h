@@ -16,6 +16,8 @@ struct OutlineGlyphMetrics {
 };
 
 inline constexpr int FontListCount = 256;
+// How deep every glyph's solid reaches behind its face, em units.
+inline constexpr float ExtrusionDepth = 0.35f;
 
 // A message with characters outside Windows-1252 is drawn from one list of
 // its own, built for it with the font (shaped on Linux); List 0: none.

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr float ExtrusionDepth = 0.35f;
-
 // Compiles one code's list from its prepared glyph and fills its metrics; a
 // code without a glyph keeps an empty list and zero metrics.
 void EmitGlyph(const PreparedGlyph& glyph, int code, OutlineFont& font)

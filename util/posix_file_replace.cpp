@@ -1,14 +1,24 @@
 #include "util/posix_file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "util/linux_extended_attributes.h"
 
 namespace {
 
@@ -16,10 +26,14 @@ namespace {
 constexpr int MostLinksFollowed = 40;
 constexpr int RandomCharacters = 12;
 // Marks a temporary file of ours that has a name: no user names a file so.
+// The writer's process id follows, a dash, then the random characters.
 constexpr std::string_view TemporaryMark = ".orinthal-new-";
+constexpr std::size_t LongestProcessId = 10;
 // The part of the target's name that goes into a temporary name, leaving
-// room for the dot, the mark and the random characters within NAME_MAX.
-constexpr std::size_t LongestNamePart = NAME_MAX - 1 - TemporaryMark.size() - RandomCharacters;
+// room for the dot, the mark, the process id and the random characters
+// within NAME_MAX.
+constexpr std::size_t LongestNamePart =
+    NAME_MAX - 1 - TemporaryMark.size() - LongestProcessId - 1 - RandomCharacters;
 
 std::string NameOf(const std::string& path)
 {
@@ -53,11 +67,144 @@ std::string RandomSuffix()
     return suffix;
 }
 
+// What every temporary name of a replacement of place begins with.
+std::string TemporaryPrefix(const std::string& place)
+{
+    return "." + NameOf(place).substr(0, LongestNamePart) + std::string(TemporaryMark);
+}
+
 // A new name for a temporary file of a replacement of place, beside it.
 std::string TemporaryName(const std::string& place)
 {
-    return FolderOf(place) + "/." + NameOf(place).substr(0, LongestNamePart) + std::string(TemporaryMark) +
-           RandomSuffix();
+    return FolderOf(place) + "/" + TemporaryPrefix(place) + std::to_string(getpid()) + "-" + RandomSuffix();
+}
+
+// The process id in name, when name is one of ours for the prefix: the
+// prefix, the id, a dash and exactly the random characters. 0 otherwise.
+pid_t TemporaryNameProcess(std::string_view name, std::string_view prefix)
+{
+    if (!name.starts_with(prefix)) {
+        return 0;
+    }
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > LongestProcessId ||
+        name.size() - dash - 1 != RandomCharacters) {
+        return 0;
+    }
+    long long id = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        id = id * 10 + (c - '0');
+    }
+    for (const char c : name.substr(dash + 1)) {
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) return 0;
+    }
+    return id > 0 && id <= INT_MAX ? static_cast<pid_t>(id) : 0;
+}
+
+// Holds a lock on a temporary file of ours as long as it is open: a name
+// that no process holds locked was left by one that ended before its rename.
+// A file system without locks gives none, and such a name is never swept.
+void LockTemporary(int fd)
+{
+    const int ignored = flock(fd, LOCK_EX | LOCK_NB);
+    static_cast<void>(ignored);
+}
+
+// The same file at a name as the one open.
+bool SameFile(const std::string& name, int fd)
+{
+    struct stat there {};
+    struct stat open {};
+    return lstat(name.c_str(), &there) == 0 && fstat(fd, &open) == 0 && there.st_dev == open.st_dev &&
+           there.st_ino == open.st_ino;
+}
+
+// Removes the temporary files that replacements of place left behind when
+// their process was killed between naming the finished file and renaming it
+// (or, without O_TMPFILE, while writing it): only names of exactly our
+// pattern for this target, each a regular file of this user with no other
+// link, whose process is gone and which no one holds locked. Never a link,
+// a folder, or anything else in the folder.
+void SweepAbandonedTemporaries(const std::string& place)
+{
+    const std::string folder = FolderOf(place);
+    const std::string prefix = TemporaryPrefix(place);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const pid_t writer = TemporaryNameProcess(entry->d_name, prefix);
+        // A process of that id that still runs may be writing it.
+        if (writer == 0 || kill(writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        const std::string name = folder + "/" + entry->d_name;
+        int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            fd = open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_nlink == 1 &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(name, fd)) {
+            unlink(name.c_str());
+        }
+        close(fd);
+    }
+    closedir(listing);
+}
+
+// A user's or a group's name for a message, its number where it has none.
+std::string UserName(uid_t user)
+{
+    const passwd* entry = getpwuid(user);
+    return entry != nullptr ? std::string(entry->pw_name) : std::to_string(user);
+}
+
+std::string GroupName(gid_t group)
+{
+    const struct group* entry = getgrgid(group);
+    return entry != nullptr ? std::string(entry->gr_name) : std::to_string(group);
+}
+
+bool InGroup(gid_t group)
+{
+    if (group == getegid()) {
+        return true;
+    }
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) {
+        return false;
+    }
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    groups.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Why the new file could not keep the old one's owner or group, which only
+// root may give away: the group's and others' rights would pass to another
+// group, or the owner's to someone else. Empty when both can be kept.
+std::string OwnershipProblem(const std::string& path, const struct stat& old)
+{
+    if (geteuid() == 0) {
+        return {};
+    }
+    if (old.st_uid != geteuid()) {
+        return path + " belongs to " + UserName(old.st_uid) +
+               ": a new file in its place would be this user's, not theirs; it is left as it is";
+    }
+    if (!InGroup(old.st_gid)) {
+        return path + " is in the group " + GroupName(old.st_gid) +
+               ", which this user is not in: a new file in its place could not keep it; it is left as it is";
+    }
+    return {};
 }
 
 // The name by which an open file can be linked into a folder.
@@ -202,28 +349,31 @@ std::string CheckTarget(const std::string& path, TargetPlace* target, bool* nonR
     if (target->exists && faccessat(AT_FDCWD, target->place.c_str(), W_OK, AT_EACCESS) != 0) {
         return Reason("cannot write " + path, errno) + "; it is left as it is";
     }
-    return {};
+    return target->exists ? OwnershipProblem(path, target->info) : std::string();
 }
 
-// The new file takes the old one's owner and group where this user may set
-// them (root; the group, to one of the user's own), and its mode; set-id
-// bits only where both were kept.
-bool KeepOwnerAndMode(int fd, const struct stat& old)
+// The new file takes the old one's owner, group, extended attributes (its
+// access control list) and mode, set-id bits included; whatever of these
+// cannot be kept, the replacement is not made, so that no one gains or
+// loses access. The mode comes last: it also sets the list's mask, and an
+// owner or a list set before it may have cleared a set-id bit.
+std::string KeepOwnerAndAccess(const std::string& path, const std::string& place, int fd, const struct stat& old)
 {
     struct stat mine {};
     if (fstat(fd, &mine) != 0) {
-        return false;
+        return Reason(path, errno);
     }
-    bool kept = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
-    if (!kept) {
-        kept = fchown(fd, old.st_uid, old.st_gid) == 0;
-        if (!kept && mine.st_gid != old.st_gid) {
-            // At least the group, where the user is in it; else the folder's stays.
-            const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-            static_cast<void>(ignored);
-        }
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        const std::string problem = OwnershipProblem(path, old);
+        return !problem.empty() ? problem : Reason("cannot give the new " + path + " the old one's owner", errno);
     }
-    return fchmod(fd, old.st_mode & (kept ? 07777 : 0777)) == 0;
+    if (const std::string problem = CopyExtendedAttributes(place, fd); !problem.empty()) {
+        return "cannot give the new " + path + " the old one's " + problem + "; it is left as it is";
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+        return Reason("cannot give the new " + path + " the old one's mode", errno);
+    }
+    return {};
 }
 
 // Creates the temporary file: without a name where the file system allows
@@ -244,6 +394,12 @@ bool CreateTemporary(const std::string& place, mode_t mode, FileReplacement* rep
         std::string temporary = TemporaryName(place);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
+            LockTemporary(fd);
+            // Another run's sweep may have taken it before the lock: anew.
+            if (!SameFile(temporary, fd)) {
+                close(fd);
+                continue;
+            }
             replacement->temporary = std::move(temporary);
             replacement->fd = fd;
             return true;
@@ -261,6 +417,8 @@ bool CreateTemporary(const std::string& place, mode_t mode, FileReplacement* rep
 bool NameTemporary(FileReplacement* replacement, std::string* error)
 {
     const std::string source = DescriptorName(replacement->fd);
+    // Locked before it has a name, so no sweep ever takes it.
+    LockTemporary(replacement->fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temporary = TemporaryName(replacement->target);
         if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -345,6 +503,25 @@ WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::
     return result;
 }
 
+std::string WriteProblem(const std::string& path, int error)
+{
+    if (error == EFBIG) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            return "cannot write " + path + ": larger than the file size limit of " + std::to_string(limit.rlim_cur) +
+                   " bytes (see ulimit -f)";
+        }
+    }
+    if (error == ENOSPC) {
+        return "cannot write " + path + ": the disk is full (no space left on the file system of " + FolderOf(path) +
+               ")";
+    }
+    if (error == EDQUOT) {
+        return "cannot write " + path + ": the disk quota of this user is used up";
+    }
+    return Reason("cannot write " + path, error);
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -379,13 +556,17 @@ bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement*
         return false;
     }
     replacement->target = target.place;
+    SweepAbandonedTemporaries(target.place);
     if (!CreateTemporary(target.place, mode, replacement, error)) {
         return false;
     }
-    if (target.exists && !KeepOwnerAndMode(replacement->fd, target.info)) {
-        *error = Reason("cannot give the new " + path + " the old one's mode", errno);
-        AbandonFileReplacement(replacement);
-        return false;
+    if (target.exists) {
+        if (std::string problem = KeepOwnerAndAccess(path, target.place, replacement->fd, target.info);
+            !problem.empty()) {
+            *error = std::move(problem);
+            AbandonFileReplacement(replacement);
+            return false;
+        }
     }
     return true;
 }
@@ -393,7 +574,7 @@ bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement*
 bool CommitFileReplacement(FileReplacement* replacement, std::string* error)
 {
     if (fsync(replacement->fd) != 0) {
-        *error = Reason("cannot write " + replacement->target, errno);
+        *error = WriteProblem(replacement->target, errno);
         AbandonFileReplacement(replacement);
         return false;
     }
@@ -402,19 +583,16 @@ bool CommitFileReplacement(FileReplacement* replacement, std::string* error)
         AbandonFileReplacement(replacement);
         return false;
     }
-    const int closed = close(replacement->fd);
-    replacement->fd = -1;
-    if (closed != 0) {
-        *error = Reason("cannot write " + replacement->target, errno);
-        AbandonFileReplacement(replacement);
-        return false;
-    }
+    // Still open, and so still locked, until renamed: no sweep takes it.
     if (rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) {
         *error = Reason("cannot replace " + replacement->target, errno);
         AbandonFileReplacement(replacement);
         return false;
     }
     replacement->temporary.clear();
+    // Flushed already: a close can no longer lose what was written.
+    close(replacement->fd);
+    replacement->fd = -1;
     // Make the rename itself durable.
     const int folder = open(FolderOf(replacement->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

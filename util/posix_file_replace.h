@@ -10,11 +10,17 @@
 // no name in that file's folder (O_TMPFILE), which is flushed to disk and
 // only then given a name and renamed over the target, so a crash leaves
 // nothing behind. Where the file system has no O_TMPFILE, a file created
-// exclusively under a name no user would choose (".NAME.orinthal-new-" and
-// twelve random characters) stands in for it. Nothing else in the folder is
-// ever removed. An existing target keeps its mode (and its owner and group
-// where the user may set them); one the user could not write in place is
-// refused, as cp refuses it. Other hard links to the old file keep the old
+// exclusively under a name no user would choose (".NAME.orinthal-new-", the
+// process id, a dash and twelve random characters) stands in for it. The
+// temporary file is locked while it is open; a name of that pattern for the
+// same target that no process holds, of a process that is gone (killed
+// between naming the file and the rename), is removed by the next
+// replacement of that target. Nothing else in the folder is ever removed.
+// An existing target keeps its owner, group, mode (set-id bits included)
+// and extended attributes (its access control list); where the user cannot
+// give the new file all of them (another user's file, a group the user is
+// not in), the target is refused, as is one the user could not write in
+// place, as cp refuses it. Other hard links to the old file keep the old
 // contents: the name gets a new file, it is not written in place.
 #include <cstddef>
 #include <string>
@@ -38,6 +44,11 @@ enum class WholeFileRead { Absent, Read, Refused, TooLarge };
 // never hang the caller.
 WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* text, std::string* problem);
 
+// Why a write to path failed with error, in one line: a full disk, the file
+// size limit (ulimit -f; SIGXFSZ must be ignored for a write to fail with
+// it rather than end the process) or a used-up quota named as such.
+std::string WriteProblem(const std::string& path, int error);
+
 // Writes all of bytes, again after an interruption; false on an error.
 bool WriteAll(int fd, std::string_view bytes);
 
@@ -49,8 +60,9 @@ struct FileReplacement {
 
 // Why path cannot be replaced, in one line, before any work: a link the
 // kernel will not follow, a target that is not a regular file ("PATH is a
-// FIFO, not a regular file"), one the user may not write, or a folder that
-// is missing, not a folder or not writable. Empty when it can be tried.
+// FIFO, not a regular file"), one the user may not write, one whose owner or
+// group a new file could not keep, or a folder that is missing, not a
+// folder or not writable. Empty when it can be tried.
 // nonRegular, when given, tells whether the target is no regular file.
 std::string ReplacementProblem(const std::string& path, bool* nonRegular = nullptr);
 

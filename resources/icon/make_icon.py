@@ -48,6 +48,13 @@ def arm_angle(radius, arm):
     return WIND * math.log(max(radius, 1e-6) / 0.12) + arm * math.pi
 
 
+# Worked out once rather than for every sample: the same values either way.
+COS_TILT, SIN_TILT = math.cos(TILT), math.sin(TILT)
+KNOT_PLACES = [(radius * math.cos(arm_angle(radius, arm) + offset),
+                radius * math.sin(arm_angle(radius, arm) + offset), bright)
+               for radius, arm, offset, bright in KNOTS]
+
+
 def draw_sky(r):
     """Alpha of the dark oval at r in the disc's frame."""
     inner, outer = SKY_EDGE
@@ -63,7 +70,7 @@ def draw_icon(x, y):
     """Colour (r, g, b, a), each 0..1, of the picture at (x, y): the galaxy
     over the sky."""
     gr, gg, gb, ga = draw_galaxy(x, y)
-    c, s = math.cos(TILT), math.sin(TILT)
+    c, s = COS_TILT, SIN_TILT
     u = c * x + s * y
     v = (-s * x + c * y) / FLATTEN
     sky = draw_sky(math.hypot(u, v) / 0.92)
@@ -76,7 +83,7 @@ def draw_icon(x, y):
 def draw_galaxy(x, y):
     """Colour (r, g, b, a), each 0..1, of the galaxy alone at (x, y)."""
     # Into the disc's own frame: undo the tilt, then the flattening.
-    c, s = math.cos(TILT), math.sin(TILT)
+    c, s = COS_TILT, SIN_TILT
     u = c * x + s * y
     v = (-s * x + c * y) / FLATTEN
     r = math.hypot(u, v) / 0.92
@@ -90,10 +97,9 @@ def draw_galaxy(x, y):
         arms = max(arms, math.exp(-(d / ARM_WIDTH) ** 2))
     arms *= 0.95 * math.exp(-(r / 0.82) ** 6) * min(1.0, r / 0.10)
     knots = 0.0
-    for radius, arm, offset, bright in KNOTS:
-        a = arm_angle(radius, arm) + offset
-        ku, kv = radius * math.cos(a), radius * math.sin(a)
-        knots += bright * math.exp(-((r * math.cos(theta) - ku) ** 2 + (r * math.sin(theta) - kv) ** 2) / 0.0016)
+    ru, rv = r * math.cos(theta), r * math.sin(theta)
+    for ku, kv, bright in KNOT_PLACES:
+        knots += bright * math.exp(-((ru - ku) ** 2 + (rv - kv) ** 2) / 0.0016)
 
     light = core + disc + arms + knots
     alpha = min(1.0, 1.35 * light)

@@ -199,7 +199,7 @@ seventy-characters-save-sixty-nine)
     to_control 5 && keys ctrl+a BackSpace
     typed=""
     for _ in $(seq 7); do typed+="abcdefghij"; done
-    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 70
+    xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 69
     keys Return
     closed
     expect_value Text REG_SZ 70 "${typed:0:69}"
@@ -231,9 +231,13 @@ close-button)
     ;;
 credits)
     sample_store
+    # The driver tells where GTK put the notice that starts with the link.
+    export ORINTHAL_DIALOG_LAYOUT=$work/layout
     open_dialog
-    # The notice at 7,43 in dialog units starts with the link "Credits".
-    xdotool mousemove --window "$window" 30 97 click 1
+    for _ in $(seq 300); do [[ -f $work/layout ]] && break; sleep 0.1; done
+    read -r link_x link_y _ link_h < <(awk -F'\t' '$1 == "GtkLabel" && index($8, "Credits") == 1 { print $2, $3, $4, $5 }' \
+        "$work/layout") || fail "the driver found no credits link"
+    xdotool mousemove --window "$window" $((link_x + 10)) $((link_y + link_h / 2)) click 1
     credits=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orinthal credits$' | head -n 1) ||
         fail "the credits window did not appear"
     xdotool windowfocus --sync "$credits"
@@ -257,10 +261,10 @@ credits)
     unchanged
     ;;
 save-over-limit-refused)
-    # Hand-written groups with no blank lines between them: written back, each
-    # gains one, so this file, just under the 256 KiB a settings file may
-    # have, would grow past it. The save is refused with a message, and the
-    # file stays as it was, so the values in it still count.
+    # A file just under the 256 KiB a settings file may have, holding Number
+    # but not the other nine values: written back with them it would grow
+    # past the limit. The save is refused with a message, and the file stays
+    # as it was, so the values in it still count.
     mkdir -p "$(dirname "$settings")"
     awk 'BEGIN {
         printf "[Number]\nType=REG_DWORD\nLength=4\nData=3000\n"
@@ -283,6 +287,38 @@ save-over-limit-refused)
     keys Return
     closed
     cmp -s "$settings" "$work/before" || fail "the file changed"
+    [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
+    ;;
+sigterm-during-save)
+    # SIGTERM while the save writes the new file under a name of its own (a
+    # file system without O_TMPFILE, as ORINTHAL_NO_TMPFILE makes every
+    # folder): the dialog holds the signal until the file is replaced, then
+    # ends by it; the file is whole and nothing else is left. gdb stops the
+    # dialog inside the write and sends the signal from there.
+    command -v gdb >/dev/null || { echo "SKIP ($scenario): gdb is not installed"; exit 77; }
+    [[ -n ${ORINTHAL_NO_TMPFILE:-} ]] || { echo "SKIP ($scenario): no module to take O_TMPFILE away"; exit 77; }
+    sample_store
+    gdb -nx -batch -ex 'set pagination off' -ex 'set confirm off' \
+        -ex 'handle SIGTERM nostop noprint pass' \
+        -ex "set environment LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$ORINTHAL_NO_TMPFILE" \
+        -ex 'break WriteAll' -ex run -ex 'call (int)kill((int)getpid(), 15)' -ex delete -ex continue \
+        -ex 'printf "exit signal %d\n", $_exitsignal' --args "${dialog[@]}" >"$work/dialog.err" 2>&1 &
+    dialog_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orinthal$' | head -n 1) ||
+        fail "the dialog window did not appear"
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+    keys Return
+    # Bounded only so that a dialog that never ends fails the test.
+    for _ in $(seq 600); do
+        kill -0 "$dialog_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$dialog_pid" 2>/dev/null && fail "the dialog did not end"
+    dialog_pid=
+    grep -q 'Breakpoint 1, .*WriteAll' "$work/dialog.err" || fail "the save was not stopped in its write"
+    grep -q '^exit signal 15$' "$work/dialog.err" || fail "the dialog did not end by SIGTERM"
+    expect_all 3000 1 0 "Keep me" 1 0 1 2 20 60
     [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
     ;;
 no-display)

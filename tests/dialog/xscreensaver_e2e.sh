@@ -9,14 +9,15 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb.sh"
 source "$here/../support/xscreensaver_resources.sh"
+source "$here/../support/e2e.sh"
 user=orinthal-e2e
 
-fail() {
-    echo "FAIL: $*" >&2
+explain_failure() {
+    local log
     for log in xscreensaver.log trace; do
-        [[ -f $work/$log ]] && { echo "--- $log (tail):" >&2; tail -n 30 "$work/$log" >&2; }
+        [[ -f $work/$log ]] && { echo "--- $log (tail):"; tail -n 30 "$work/$log"; }
     done
-    exit 1
+    return 0
 }
 
 if [[ $(id -u) -eq 0 ]]; then
@@ -67,27 +68,26 @@ command() { as_user "${environment[@]}" xscreensaver-command "$@"; }
     --log "$work/xscreensaver.log") &
 daemon_pid=$!
 
-for _ in $(seq 100); do
-    command -time >/dev/null 2>&1 && break
+# The bounds below only end waits that would never succeed: under the
+# sanitizers on a loaded machine every step takes many times its usual time.
+daemon_answers() {
+    command -time >/dev/null 2>&1 && return 0
     kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon did not start"
-    sleep 0.2
-done
-command -time >/dev/null 2>&1 || fail "the daemon does not answer"
+    return 1
+}
+wait_until 120 daemon_answers || fail "the daemon does not answer"
 
 # --- activate: Orinthal draws into xscreensaver's window
 command -activate >/dev/null || fail "-activate was refused"
 hack=
-for _ in $(seq 100); do
-    hack=$(pgrep -u "$user" -f "^$work/orinthal --root" | head -n 1) && [[ -n $hack ]] && break
-    sleep 0.2
-done
-[[ -n $hack ]] || fail "xscreensaver did not start orinthal"
-for _ in $(seq 150); do
-    grep -q '^tick 20$' "$work/trace" && break
+hack_started() { hack=$(pgrep -u "$user" -f "^$work/orinthal --root" | head -n 1) && [[ -n $hack ]]; }
+wait_until 120 hack_started || fail "xscreensaver did not start orinthal"
+twenty_frames() {
+    grep -q '^tick 20$' "$work/trace" && return 0
     kill -0 "$hack" 2>/dev/null || fail "orinthal ended early"
-    sleep 0.2
-done
-grep -q '^tick 20$' "$work/trace" || fail "orinthal does not draw frames"
+    return 1
+}
+wait_until 300 twenty_frames || fail "orinthal does not draw frames"
 grep -q "XSCREENSAVER_WINDOW\|create " "$work/trace" || true
 
 xwd -root -silent -display "$DISPLAY" >"$work/screen.xwd" || fail "no screenshot"
@@ -98,11 +98,8 @@ awk -v lit="$lit" 'BEGIN { exit !(lit > 0.05) }' || fail "the screen is black (l
 
 # --- deactivate: a clean end on SIGTERM
 command -deactivate >/dev/null || fail "-deactivate was refused"
-for _ in $(seq 100); do
-    kill -0 "$hack" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$hack" 2>/dev/null && fail "orinthal still runs after -deactivate"
+hack_ended() { ! kill -0 "$hack" 2>/dev/null; }
+wait_until 120 hack_ended || fail "orinthal still runs after -deactivate"
 pgrep -u "$user" -f "^$work/orinthal" >/dev/null && fail "a leftover orinthal process"
 # xscreensaver sends SIGTERM and takes its window away at about the same
 # time: either may be seen first, and the program then ends by the signal.

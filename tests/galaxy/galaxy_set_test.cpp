@@ -65,14 +65,16 @@ TEST_F(GalaxySetTest, StarCountRanges)
     EXPECT_EQ(DrawsMadeBy(3, [&](RandomSource& random) { DrawStarCount(2000, random); }), 1);
 }
 
-TEST_F(GalaxySetTest, FramesPerCycleHeldToTheIntRange)
+// Held to the int range above; below one second, one second (a cycle of no
+// length would flash a new picture and galaxies on every frame).
+TEST_F(GalaxySetTest, FramesPerCycleHeldToTheIntRangeAndOneSecond)
 {
     const struct {
         int cycleLength, frames;
     } cases[] = {
-        {30, 600},          {10, 200},        {120, 2400},           {0, 0},
-        {-1, -20},          {107374182, 2147483640}, {107374183, INT_MAX}, {INT_MAX, INT_MAX},
-        {-107374182, -2147483640}, {-107374183, INT_MIN}, {INT_MIN, INT_MIN},
+        {30, 600},          {10, 200},        {120, 2400},           {2, 40},  {1, 20},  {0, 20},
+        {-1, 20},          {107374182, 2147483640}, {107374183, INT_MAX}, {INT_MAX, INT_MAX},
+        {-107374182, 20}, {-107374183, 20}, {INT_MIN, 20},
     };
     for (const auto& c : cases) EXPECT_EQ(FramesPerCycleFor(c.cycleLength), c.frames) << "CycleLength " << c.cycleLength;
 }
@@ -143,9 +145,9 @@ TEST_F(GalaxySetTest, HostileSettingsAreGuardedAtUse)
         int number, cycleLength;
         int lowest, highest, frames;
     } cases[] = {
-        {0, 0, 1, 1, 0},
-        {1, -5, 1, 1, -100},
-        {-1000, INT_MIN, 1, 1, INT_MIN},
+        {0, 0, 1, 1, 20},
+        {1, -5, 1, 1, 20},
+        {-1000, INT_MIN, 1, 1, 20},
         {INT_MIN, 107374183, 1, 1, INT_MAX},
         {20000, 30, 10000, 19999, 600},
         {INT_MAX, INT_MAX, 297619, 595237, INT_MAX},

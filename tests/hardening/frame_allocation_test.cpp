@@ -36,8 +36,10 @@ TEST_F(FrameAllocationTest, SteadyStateFramesAllocateNothing)
 TEST_F(FrameAllocationTest, RebuildAllocatesOnlyTheNewStarArrays)
 {
     settings.TextOn = 1;
-    settings.CycleLength = 0;  // a rebuild and a picture change after every frame
     RestartScene();
+    // A rebuild and a picture change after every frame: the set's own
+    // count, which no setting can bring this low.
+    CurrentSky().Galaxies.FramesPerCycle = 0;
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
         RenderFrame();
     }

@@ -12,7 +12,8 @@
 # Cases:
 #   startup   inside texture loading, before the first frame: no frame drawn
 #   frame     inside the stars of the first frame: that frame completes
-#   rebuild   inside the rebuild at the end of the first frame (CycleLength 0)
+#   rebuild   inside the rebuild at the end of the first cycle, the shortest
+#             there is (CycleLength 1: 21 frames)
 #   shutdown  one SIGTERM in a frame, then one more inside ShutdownScene and
 #             one inside DestroyGLContext: shutdown finishes all the same
 set -uo pipefail
@@ -41,9 +42,10 @@ frame)
   steps=(-ex 'break DrawStarSprite' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 rebuild)
-  cycle=0
+  cycle=1
+  expected_ticks=21
   # Start-up fills the three galaxies; the fourth fill is the first
-  # galaxy of the rebuild at the end of the first frame. The rebuild is the
+  # galaxy of the rebuild at the end of the first cycle. The rebuild is the
   # frame's last step, so the compiler may leave RenderFrame off the stack.
   caller=RegenerateGalaxies
   steps=(-ex 'break GenerateGalaxy' -ex 'ignore 1 3' -ex run -ex bt -ex delete -ex 'signal SIGTERM')

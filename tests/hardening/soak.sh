@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Soak run of the real program, headless: soak.sh ORINTHAL FRAMES [WxH]
 #
-# Settings: Number 1000, text on, CycleLength 0, so every frame ends with a
-# rebuild of the three galaxies and a change of picture; the other settings
+# Settings: Number 1000, text on, CycleLength 0, which counts as the
+# shortest cycle, one second: every 21st frame ends with a rebuild of the
+# three galaxies and a change of picture; the other settings
 # are the defaults. Checks that the run ends through the clean path with
 # status 0 (a sanitizer error or a leak found at exit makes it non-zero),
 # that every frame was drawn, and that the resident set stays flat after the

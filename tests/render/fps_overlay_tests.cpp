@@ -1,4 +1,6 @@
 // The --fps overlay at the screen's resolution.
+#include <algorithm>
+
 #include "render/fps_overlay.h"
 #include "tests/support/saver_fixture.h"
 
@@ -48,25 +50,33 @@ protected:
     }
 };
 
-// At 96 dpi the box keeps its size; at 192 it is twice as wide and high.
-TEST_F(FpsOverlay, BoxGrowsWithTheScreensDpi)
+// At 96 dpi the box keeps its size; at 192 it is twice as wide and high;
+// however high the dpi, it covers at most a quarter of the view and never
+// runs off it (Xft.dpi 2400 once made a box of 2160 x 460 on 800 x 600).
+TEST_F(FpsOverlay, BoxGrowsWithTheScreensDpiUpToAQuarterOfTheView)
 {
-    glViewport(0, 0, 640, 480);
     const struct {
-        int dpi;
+        int width, height, dpi;
         FpsBox expected;
     } cases[] = {
-        { 96, { 108, 26 } },
-        { 192, { 216, 52 } },
-        { 144, { 216, 52 } },  // 1.5 font pixels round up to 2
-        { 10, { 108, 26 } },   // held to at least half of 96: never below one pixel
+        { 640, 480, 96, { 108, 26 } },
+        { 640, 480, 192, { 216, 52 } },
+        { 640, 480, 144, { 216, 52 } },   // 1.5 font pixels round up to 2
+        { 640, 480, 10, { 108, 26 } },    // held to at least half of 96: never below one pixel
+        { 640, 480, 2400, { 540, 130 } },  // 10 font pixels wanted, 5 fit in a quarter
+        { 800, 600, 2400, { 648, 156 } },
+        { 640, 800, 192, { 432, 104 } },  // a tall view: twice 96's box at 600 and up
+        { 300, 480, 2400, { 216, 52 } },  // a narrow view: the box stays inside it
+        { 100, 60, 192, { 108, 26 } },    // smaller than the smallest box: that box
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dpi);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.dpi << " dpi");
+        glViewport(0, 0, c.width, c.height);
         const FpsBox box = DrawnBox(c.dpi);
-        EXPECT_EQ(box.width, c.expected.width);
+        // What runs past the view or the surface is not drawn.
+        EXPECT_EQ(box.width, std::min({ c.expected.width, c.width, SurfaceWidth() }));
         EXPECT_EQ(box.height, c.expected.height);
-        const FpsBox told = FpsOverlayBox(480, c.dpi);
+        const FpsBox told = FpsOverlayBox(c.width, c.height, c.dpi);
         EXPECT_EQ(told.width, c.expected.width);
         EXPECT_EQ(told.height, c.expected.height);
     }

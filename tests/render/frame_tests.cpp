@@ -85,9 +85,41 @@ TEST_F(Frame, CycleEndsAfterFramesPerCyclePlusOneFrames)
     }
 }
 
-// CycleLength 0 ends a cycle with every frame; the picture runs through all
-// eleven slots and starts again, whether the plate is drawn or not.
-TEST_F(Frame, CycleLengthZeroRebuildsEveryFrameAndWalksEveryPicture)
+// However short the stored cycle, a cycle lasts at least one second (20
+// frames, ended after the 21st): a cycle of no length changed the whole
+// picture and every galaxy on every frame, a flashing pattern that can
+// trigger seizures. From one second up the cycle is as stored.
+TEST_F(Frame, CycleLastsAtLeastOneSecond)
+{
+    const struct {
+        int cycleLength;
+        int framesPerChange;
+    } cases[] = { { -5, 21 }, { 0, 21 }, { 1, 21 }, { 2, 41 }, { 30, 601 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "CycleLength " << c.cycleLength);
+        FreshSaver();
+        settings.Number = 20;
+        settings.CycleLength = c.cycleLength;
+        settings.Background = 1;
+        InitScene(64, 48);
+        std::vector<int> changes;
+        for (int frame = 1; frame <= 2 * c.framesPerChange; ++frame) {
+            const int index = CurrentSky().BackgroundIndex;
+            const auto before = StarsOf(CurrentSky(), 0);
+            RenderFrame();
+            if (CurrentSky().BackgroundIndex != index) {
+                changes.push_back(frame);
+                EXPECT_FALSE(SameStars(before, StarsOf(CurrentSky(), 0)))
+                    << "the galaxies were not rebuilt at frame " << frame;
+            }
+        }
+        EXPECT_EQ(changes, (std::vector<int>{ c.framesPerChange, 2 * c.framesPerChange }));
+    }
+}
+
+// The picture runs through all eleven slots and starts again, whether the
+// plate is drawn or not.
+TEST_F(Frame, CyclesWalkEveryPicture)
 {
     for (bool background : { true, false }) {
         SCOPED_TRACE(background ? "plate on" : "plate off");
@@ -98,10 +130,12 @@ TEST_F(Frame, CycleLengthZeroRebuildsEveryFrameAndWalksEveryPicture)
         InitScene(64, 48);
 
         std::vector<int> shown;
-        for (int frame = 0; frame < 12; ++frame) {
+        for (int cycle = 0; cycle < 12; ++cycle) {
             const auto before = StarsOf(CurrentSky(), 1);
             shown.push_back(BackgroundResourceId(CurrentSky().BackgroundIndex));
-            RenderFrame();
+            for (int frame = 0; frame < 21; ++frame) {
+                RenderFrame();
+            }
             EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 0);
             EXPECT_FALSE(SameStars(before, StarsOf(CurrentSky(), 1)));
         }

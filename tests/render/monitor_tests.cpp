@@ -76,7 +76,7 @@ SkyMark Mark(const Sky& sky)
 // step with the picture cycle; going back to one scene frees the rest.
 TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
 {
-    settings.CycleLength = 0;  // a new cycle every frame
+    settings.CycleLength = 1;  // a new cycle every 21 frames
     InitScene(256, 96);
     const SkyMark alone = Mark(CurrentSky());
     const MonitorArea areas[] = { { 0, 0, 128, 96 }, { 128, 24, 128, 72 } };
@@ -90,8 +90,8 @@ TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
     EXPECT_FALSE(Mark(second.Sky) == alone) << "the same sky twice";
 
     const int phaseBefore = second.Sky.FlightPhase[0];
-    for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_EQ(RenderFrame(), FrameOutcome::Presented);
+    for (int frame = 0; frame < 3 * 21; ++frame) {
+        ASSERT_EQ(RenderFrame(), FrameOutcome::Presented);
     }
     EXPECT_EQ(first.AspectRatio, 128.0 / 96.0);
     EXPECT_EQ(second.AspectRatio, 128.0 / 72.0);
@@ -99,7 +99,7 @@ TEST_F(MonitorScenes, EachMonitorHasItsOwnSkyInStep)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);
     EXPECT_EQ(viewport[2], 128) << "the first monitor's viewport is left in place";
-    EXPECT_EQ(second.Sky.FlightPhase[0], phaseBefore + 3);
+    EXPECT_EQ(second.Sky.FlightPhase[0], phaseBefore + 3 * 21);
     EXPECT_EQ(first.Sky.BackgroundIndex, 3);
     EXPECT_EQ(second.Sky.BackgroundIndex, 3);
 
@@ -141,8 +141,9 @@ TEST_F(MonitorScenes, FurtherMonitorsAreSeededApart)
 // picture cycle; removing one leaves the others' skies as they were.
 TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
 {
-    settings.CycleLength = 0;
     InitScene(256, 96);
+    // A cycle of one frame, below what any setting gives, set on each sky.
+    CurrentSky().Galaxies.FramesPerCycle = 0;
     EXPECT_EQ(Scene().DrawViewFrame(Scene().Views()[0], Surface(), 256, 96), FrameOutcome::Presented);
     EXPECT_EQ(CurrentSky().BackgroundIndex, 1);
 
@@ -151,6 +152,7 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     EXPECT_NE(added, other);
     View& view = *Scene().FindView(added);
     EXPECT_EQ(view.Sky.BackgroundIndex, 1) << "a new view starts at the first's picture";
+    view.Sky.Galaxies.FramesPerCycle = 0;
     EXPECT_EQ(Scene().SceneCount(), 1) << "views of their own do not divide the drawable";
 
     EXPECT_EQ(Scene().DrawViewFrame(added, Surface(), 100, 50), FrameOutcome::Presented);
@@ -164,6 +166,7 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
 
     const SkyMark kept = Mark(Scene().FindView(other)->Sky);
     const int keptPhase = Scene().FindView(other)->Sky.FlightPhase[1];
+    const SkyMark removed = Mark(view.Sky);
     EXPECT_TRUE(Scene().RemoveView(added));
     EXPECT_EQ(Scene().FindView(added), nullptr);
     EXPECT_FALSE(Scene().RemoveView(added));
@@ -172,6 +175,13 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     EXPECT_EQ(Mark(Scene().FindView(other)->Sky), kept);
     EXPECT_EQ(Scene().FindView(other)->Sky.FlightPhase[1], keptPhase);
     EXPECT_EQ(Scene().DrawViewFrame(added, Surface(), 100, 50), FrameOutcome::GivenUp) << "an unknown view";
+
+    // A view added after one was removed gets a sky none has shown.
+    const ViewId later = Scene().AddView();
+    const SkyMark fresh = Mark(Scene().FindView(later)->Sky);
+    for (const SkyMark& shown : { Mark(CurrentSky()), kept, removed }) {
+        EXPECT_FALSE(fresh == shown);
+    }
 }
 
 // Two savers side by side share nothing: each has its own sky and its own
@@ -189,6 +199,56 @@ TEST_F(MonitorScenes, SaversAreIndependent)
     EXPECT_EQ(other.FirstSky().FlightPhase[0], phase);
     EXPECT_EQ(CurrentSky().FlightPhase[0], phase + 2);
     other.Stop();
+}
+
+// The views' skies, the first view's first.
+std::vector<SkyMark> Skies(Saver& saver)
+{
+    std::vector<SkyMark> marks;
+    for (const ViewId id : saver.Views()) {
+        marks.push_back(Mark(saver.FindView(id)->Sky));
+    }
+    return marks;
+}
+
+// Monitors that come and go: each that stays keeps its sky, wherever it now
+// stands in the list and however the drawable's height moves its rows; one
+// left alone keeps its own; monitors added later never repeat a sky.
+TEST_F(MonitorScenes, MonitorsThatStayKeepTheirSkies)
+{
+    InitScene(256, 96);
+    HoldCycle();
+    const MonitorArea three[] = { { 0, 0, 80, 96 }, { 80, 0, 80, 96 }, { 160, 24, 96, 72 } };
+    Scene().SetMonitorAreas(256, 96, three);
+    const std::vector<SkyMark> first = Skies(Scene());
+    ASSERT_EQ(first.size(), 3u);
+
+    // The drawable grows at the bottom: the same monitors, higher rows in GL.
+    const MonitorArea taller[] = { { 0, 24, 80, 96 }, { 80, 24, 80, 96 }, { 160, 48, 96, 72 } };
+    Scene().SetMonitorAreas(256, 120, taller);
+    EXPECT_EQ(Skies(Scene()), first);
+
+    // The middle one goes, then the first: the last keeps its sky throughout.
+    const MonitorArea outer[] = { { 0, 0, 80, 96 }, { 160, 24, 96, 72 } };
+    Scene().SetMonitorAreas(256, 96, outer);
+    EXPECT_EQ(Skies(Scene()), (std::vector<SkyMark>{ first[0], first[2] }));
+    const MonitorArea last[] = { { 160, 24, 96, 72 } };
+    Scene().SetMonitorAreas(256, 96, last);
+    EXPECT_EQ(Scene().SceneCount(), 1);
+    EXPECT_EQ(Skies(Scene()), (std::vector<SkyMark>{ first[2] })) << "the one left alone keeps its sky";
+
+    // Three again: the one that stayed first, two new skies unlike any shown.
+    Scene().SetMonitorAreas(256, 96, three);
+    const std::vector<SkyMark> now = Skies(Scene());
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0], first[2]);
+    for (size_t i = 1; i < 3; ++i) {
+        for (const SkyMark& shown : first) {
+            EXPECT_FALSE(now[i] == shown) << "new monitor " << i << " repeats a sky";
+        }
+    }
+    EXPECT_FALSE(now[1] == now[2]);
+    EXPECT_EQ(RenderFrame(), FrameOutcome::Presented);
 }
 
 }  // namespace

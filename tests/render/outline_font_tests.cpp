@@ -2,10 +2,12 @@
 // page, and the solid each glyph becomes.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "text3d/glyph_extrusion.h"
@@ -152,6 +154,57 @@ TEST_F(OutlineFont, EveryAssignedCharacterAdvancesAndFallbacksDraw)
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         EXPECT_FLOAT_EQ(m[12], Resources().Font.Glyphs[code].AdvanceX);
         glLoadIdentity();
+    }
+}
+
+// Each character of a message outside Windows-1252, alone: its line list
+// draws ink, from a face that has it (kana and kanji, Cyrillic, Greek,
+// Hebrew, Arabic, Devanagari where a face has it, and beyond the basic
+// plane).
+TEST_F(OutlineFont, EveryShapedCharacterAloneDraws)
+{
+    const char* const characters[] = {
+        "\xE6\x97\xA5", "\xE6\x9C\xAC", "\xE8\xAA\x9E", "\xE3\x81\xAE", "\xE3\x82\xB9", "\xE6\x98\x9F",
+        "\xE7\xA9\xBA", "\xE5\xA4\x9C", "\xE3\x83\xAB", "\xE5\xB9\xB4", "\xE4\xBA\xAC", "\xE6\x9C\x88",
+        "\xE3\x83\x86", "\xE3\x82\xAD", "\xE3\x83\x88", "\xE6\x9D\xB1", "\xE3\x83\x9F", "\xE3\x83\xBC",
+        "\xD0\x96", "\xD1\x8F", "\xCE\xA9", "\xCE\xBB", "\xD7\xA9", "\xD7\x9D", "\xD8\xA8", "\xD8\xB9",
+        "\xF0\x9F\x98\x80", "\xF0\x9D\x94\xB8",
+    };
+    std::vector<const char*> all(std::begin(characters), std::end(characters));
+    FcCharSet* devanagari = FcCharSetCreate();
+    FcCharSetAddChar(devanagari, 0x0915);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddCharSet(pattern, FC_CHARSET, devanagari);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* found = FcFontList(nullptr, pattern, objects);
+    if (found != nullptr && found->nfont > 0) {
+        all.push_back("\xE0\xA4\x95");  // ka
+    }
+    FcFontSetDestroy(found);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(devanagari);
+
+    ::OutlineFont& font = Resources().Font;
+    ASSERT_NE(font.ListBase, 0u);
+    for (const char* c : all) {
+        SCOPED_TRACE(c);
+        BuildFlyingLine(c, font);
+        ASSERT_NE(font.Line.List, 0u);
+        EXPECT_GT(font.Line.Width, 0.1f);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.1, font.Line.Width + 0.1, -0.4, 1.2, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glColor4f(1, 1, 1, 1);
+        glCallList(font.Line.List);
+        glFinish();
+        EXPECT_GT(LitPixels(ReadFrame()), 100);
+        glDeleteLists(font.Line.List, 1);
+        font.Line = FlyingLineList{};
     }
 }
 
@@ -342,6 +395,8 @@ TEST(ShapedLine, JoinsArabicAndRunsRightToLeft)
         {"mixed", "\xD7\xA9\xD7\x9C Ab", NominalGlyphs({'A', 'b', ' ', 0x05DC, 0x05E9})},
         // digits keep their order inside right-to-left text
         {"digits", "\xD7\xA9 12", NominalGlyphs({'1', '2', ' ', 0x05E9})},
+        // a line that starts with digits runs the way of its first letter
+        {"digits first", "12 \xD7\xA9\xD7\x9C", NominalGlyphs({0x05DC, 0x05E9, ' ', '1', '2'})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

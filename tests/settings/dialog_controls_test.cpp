@@ -205,13 +205,20 @@ TEST(DialogControls, SeventyCharactersSaveTheFirstSixtyNine)
         SCOPED_TRACE(character);
         DialogControlsRecord controls = DefaultControls();
         controls.Text.clear();
-        for (int i = 0; i < TextEditLimit; ++i) controls.Text += character;
+        for (int i = 0; i < 70; ++i) controls.Text += character;
         SaverSettingsRecord settings = DefaultSettings();
         SettingsFromControls(controls, settings);
         std::string expected;
         for (int i = 0; i < 69; ++i) expected += character;
         EXPECT_EQ(StoredText(settings), expected);
     }
+}
+
+// Both edit boxes refuse a 70th character as it is typed, rather than take
+// it and drop it on save.
+TEST(DialogControls, TheEditBoxTakesSixtyNineCharacters)
+{
+    EXPECT_EQ(TextEditLimit, 69);
 }
 
 TEST(DialogControls, TextRoundTripsThroughTheDialog)

@@ -327,6 +327,12 @@ TEST_F(SettingsStore, TextIsAlwaysTerminated)
              return t;
          }() + "\n", "\xD0\x96"},
         {"70 hex bytes without a zero", "[Text]\nType=REG_SZ\nLength=70\nHex=" + std::string(140, 'c') + "\n", "\xC3\x8C"},
+        {"64 KiB", "[Text]\nType=REG_SZ\nLength=70\nData=" + std::string(64 * 1024, 'C') + "\n", "C"},
+        {"200 KiB of Cyrillic", "[Text]\nType=REG_SZ\nLength=70\nData=" + [] {
+             std::string t;
+             for (int i = 0; i < 100 * 1024; ++i) t += "\xD0\x96";
+             return t;
+         }() + "\n", "\xD0\x96"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,9 +403,42 @@ TEST_F(SettingsStore, SaveKeepsOtherValuesInTheFile)
     EXPECT_EQ(ParseSettingsFile(text).size(), 11u);
 }
 
+// A save writes the values anew where they stand and keeps everything else
+// the file holds as the user wrote it: comments, blank lines, other groups,
+// keys of its own, a value whose text GLib cannot read (a backslash at the
+// end), a value of ours that cannot be read.
+TEST_F(SettingsStore, SaveKeepsWhatTheUserWrote)
+{
+    const std::string kept[] = {
+        "# my saver settings, tuned for the projector\n",
+        "[Number]\n# fewer stars: the old laptop\nType=REG_DWORD\nLength=4\nData=",
+        "\nNote=set by hand\n",
+        "[Future]\nType=REG_SZ\nLength=70\nData=a\\\n",
+        "[Odd]\nType=REG_DWORD\nLength=4\nData=not a number\n",
+        "# the end\n",
+    };
+    WriteFile(SettingsFile(), kept[0] + "\n" + kept[1] + "1500" + kept[2] + "\n" + kept[3] + "\n" + kept[4] + "\n" +
+                                  kept[5]);
+    LoadSettings(stored);
+    ASSERT_EQ(stored.Number, 1500);
+    stored.Number = 4321;
+    std::string problem;
+    ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
+    const std::string text = ReadFile(SettingsFile());
+    EXPECT_EQ(text.rfind(kept[0], 0), 0u) << text;
+    EXPECT_NE(text.find(kept[1] + "4321" + kept[2]), std::string::npos) << text;
+    for (const std::string& part : {kept[3], kept[4], kept[5]}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    }
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 4321);
+}
+
 // A save that fails half-way (here: the file size limit, which stops writes
 // the way a full disk does, also for root) leaves the old file as it was and
-// no temporary file behind.
+// no temporary file behind, and says why. The program that saves ignores
+// SIGXFSZ meanwhile, as this test does.
 TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
 {
     stored.Number = 1234;
@@ -415,9 +454,11 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     stored.Number = 4321;
     std::memset(stored.Text, 'z', TextFieldBytes - 1);
-    SaveSettings(stored);
+    std::string problem;
+    EXPECT_FALSE(SaveSettings(stored, &problem));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+    EXPECT_NE(problem.find("file size limit of 64 bytes"), std::string::npos) << problem;
 
     EXPECT_EQ(ReadFile(SettingsFile()), before);
     int entries = 0;
@@ -488,8 +529,8 @@ TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
         EXPECT_EQ(warning.empty(), size <= MaxSettingsFileBytes) << warning;
     }
 
-    // Hand-written groups with no blank lines between them: written back,
-    // each gains one, so a file just under the limit would grow past it.
+    // A file just under the limit that holds Number but not the other nine
+    // values: written back with them, it would grow past the limit.
     std::string text = number;
     for (int i = 0; text.size() < MaxSettingsFileBytes - 64; ++i) {
         text += "[Extra" + std::to_string(i) + "]\nType=REG_DWORD\nLength=1\nData=7\n";

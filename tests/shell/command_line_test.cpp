@@ -85,6 +85,8 @@ TEST(CommandLine, Accepted)
         {"--help wins over what follows", {"--help", "--bogus"},
          [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Help); }},
         {"-h", {"-h"}, [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Help); }},
+        {"--version wins over what follows", {"--version", "--bogus"},
+         [](const SaverOptions& o) { EXPECT_EQ(o.mode, SaverMode::Version); }},
         {"snapshot with size, frames and seed",
          {"--snapshot", "out.png", "--size", "640x480", "--frames", "30", "-seed", "4294967295"},
          [](const SaverOptions& o) {
@@ -339,7 +341,7 @@ TEST(CommandLine, HelpListsEveryOption)
     const std::string help = UsageText();
     for (const char* option :
          {"--window", "--fullscreen", "--root", "--saved-root", "--window-id", "--snapshot", "--configure", "--credits", "--help",
-          "--size", "--frames", "--seed", "--delay", "--fps", "--no-fps", "--visual", "--install", "--noinstall",
+          "--version", "--size", "--frames", "--seed", "--delay", "--fps", "--no-fps", "--visual", "--install", "--noinstall",
           "--mono", "--no-mono", "--pair", "--number", "--background", "--no-background", "--text", "--no-text",
           "--message", "--rotate-x", "--no-rotate-z", "--rotate-speed", "--travel-speed", "--cycle-length"}) {
         EXPECT_TRUE(NamesOption(help, option)) << option;

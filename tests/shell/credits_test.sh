@@ -7,7 +7,8 @@ set -uo pipefail
 program=$1
 credits=$2
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT

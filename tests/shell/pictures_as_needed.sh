@@ -17,13 +17,22 @@ source "$4"
 sanitizer_preload=${ORINTHAL_E2E_PRELOAD:-}
 preload="$sanitizer_preload $recorder"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+# shellcheck source=../support/xvfb.sh
+source "$xvfb"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n $pid ]]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  [[ -n ${XVFB_PID:-} ]] && stop_xvfb
+  rm -rf "$work"
 }
+trap cleanup EXIT
 
 # The calls of each frame, from its glClear to its glFinish, with every
 # texture name replaced by the pixels last uploaded under it: names are
@@ -64,6 +73,7 @@ compare() {
   shift 2
   shoot "$name.all" 1 "$frames" "$@"
   shoot "$name.needed" 0 "$frames" "$@"
+  step "$name: both recorded, comparing"
   frame_calls "$work/$name.all.log" >"$work/$name.all.frames"
   frame_calls "$work/$name.needed.log" >"$work/$name.needed.frames"
   [[ $(grep -c '^glClear(' "$work/$name.needed.frames") -eq $frames ]] || fail "$name: expected $frames frames"
@@ -79,59 +89,54 @@ compare() {
   ! grep -q 'OFF-MAIN-THREAD' "$work/$name.needed.log" || fail "$name: GL called off the first thread"
 }
 
-# A cycle of one frame (CycleLength 0, which only a settings file can hold):
-# every frame shows the next picture, twice round the eleven and on.
+# The shortest cycle, one second (CycleLength 0, which only a settings file
+# can hold, counts as 1): every 21st frame shows the next picture.
 export XDG_CONFIG_HOME="$work/config"
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
 for text in --text --no-text; do
   for background in --background --no-background; do
-    compare "cycle0$text$background" 25 $text $background
+    step "a stored cycle of 0 (the shortest, one second), $text $background"
+    compare "cycle0$text$background" 70 $text $background
   done
 done
 # The shortest cycle the dialog offers, 201 frames, through the twelfth cycle.
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 10 0 10
+step "cycles of 201 frames, through the twelfth picture"
 compare cycle10 2420
 
 # Ended in the middle: a window whose second thread prepares a picture on
 # every tick, ended by SIGTERM or a key at moments spread over its start.
+# One X server serves every start. The bound on the end only stops a
+# program that would never end; how soon it ends is not judged by the clock.
+step "ends at moments spread over the start"
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 300 0 0
+start_xvfb -noreset
 ends=0
+running() { kill -0 "$pid" 2>/dev/null; }
+ended() { ! running; }
+saver_window() { window=$(xdotool search --name "^Orinthal\$" 2>/dev/null | head -1) && [[ -n $window ]]; }
 for delay in 0 0.05 0.15 0.3 0.6; do
   for how in TERM key; do
-    "$xvfb" run bash -c '
-      saver=$1 delay=$2 how=$3 preload=$4
-      env LD_PRELOAD="$preload" "$saver" --window --size 200x150 &
-      pid=$!
-      sleep "$delay"
-      if [[ $how == TERM ]]; then
-        kill -TERM "$pid"
-      else
-        for _ in $(seq 50); do
-          window=$(xdotool search --name "^Orinthal\$" 2>/dev/null | head -1)
-          [[ -n $window ]] && break
-          sleep 0.05
-        done
-        # The saver may close on the press, before the release is sent.
-        [[ -n $window ]] && xdotool key --window "$window" space 2>/dev/null
-      fi
-      for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-      done
-      if kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid"
-        echo "did not end within 5 s of $how at $delay s" >&2
-        exit 1
-      fi
-      wait "$pid"
-      status=$?
-      if [[ $how == TERM ]]; then
-        # Ended by the signal, as xscreensaver expects.
-        [[ $status -eq 143 ]] || { echo "$how at $delay s: status $status" >&2; exit 1; }
-      else
-        [[ $status -eq 0 ]] || { echo "$how at $delay s: status $status" >&2; exit 1; }
-      fi
-    ' _ "$saver" "$delay" "$how" "$sanitizer_preload" 2>"$work/end.stderr" || fail "$(cat "$work/end.stderr")"
+    env LD_PRELOAD="$sanitizer_preload" "$saver" --window --size 200x150 2>"$work/end.stderr" &
+    pid=$!
+    sleep "$delay"
+    if [[ $how == TERM ]]; then
+      kill -TERM "$pid"
+    else
+      window=
+      # The saver may close on the press, before the release is sent.
+      wait_until 60 saver_window && xdotool key --window "$window" space 2>/dev/null
+    fi
+    wait_until 120 ended || fail "did not end after $how at $delay s: $(cat "$work/end.stderr")"
+    wait "$pid"
+    status=$?
+    pid=
+    if [[ $how == TERM ]]; then
+      # Ended by the signal, as xscreensaver expects.
+      [[ $status -eq 143 ]] || fail "$how at $delay s: status $status: $(cat "$work/end.stderr")"
+    else
+      [[ $status -eq 0 ]] || fail "$how at $delay s: status $status: $(cat "$work/end.stderr")"
+    fi
     ends=$((ends + 1))
   done
 done

@@ -31,26 +31,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+E2E_CASE=$case_name
+explain_failure() {
   if [[ -f "$ORINTHAL_TRACE" ]]; then
-    echo "--- trace (ticks left out):" >&2
-    grep -v '^tick ' "$ORINTHAL_TRACE" >&2
-    echo "--- ticks: $(ticks)" >&2
+    echo "--- trace (ticks left out):"
+    grep -v '^tick ' "$ORINTHAL_TRACE"
+    echo "--- ticks: $(ticks)"
   fi
-  [[ -f "$work/stderr" ]] && { echo "--- saver stderr:" >&2; cat "$work/stderr" >&2; }
-  exit 1
-}
-
-# wait_until SECONDS COMMAND...: polls COMMAND every 50 ms.
-wait_until() {
-  local limit=$(($1 * 20))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
+  [[ -f "$work/stderr" ]] && { echo "--- saver stderr:"; cat "$work/stderr"; }
 }
 
 ticks() {
@@ -88,6 +78,28 @@ finish() {  # [SIGNAL]: the program ends by that signal, else with status 0
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
   fi
 }
+
+# read_first_frame PID COMMAND...: the saver PID has traced its first frame;
+# it is stopped (SIGSTOP) while COMMAND reads the screen, then killed
+# (SIGKILL, so that it draws nothing more once it runs again). A stopped
+# saver cannot present another frame, however slowly the machine runs; see
+# first_frame_was_read for the one it may have presented before the stop.
+read_first_frame() {
+  local pid=$1 status
+  shift
+  kill -STOP "$pid"
+  "$@"
+  status=$?
+  kill -KILL "$pid"
+  return $status
+}
+
+# first_frame_was_read TRACE: once the saver is gone, no second frame is in
+# its trace; one that is may have reached the screen before the stop, and the
+# shot is taken again. (A stop between a swap and its trace line would need
+# the whole --delay of 4 s to pass between the first frame's line and the
+# stop, which follows it by one poll.)
+first_frame_was_read() { ! grep -q '^tick 2$' "$1"; }
 
 # The trace with each run of ticks folded into one "ticks" line, checking
 # that ticks are numbered 1, 2, 3, ... without gaps.
@@ -186,6 +198,22 @@ button_closes)
   xdotool click 1
   finish
   expect_lifecycle 1024x768 button
+  ;;
+wheel_and_side_buttons_close)
+  # X reports the wheel (up, down, left, right) as buttons 4 to 7 and the
+  # side buttons as 8 and 9; each ends the saver like any other button, in a
+  # window and under the full screen's pointer grab.
+  for run in "4 --window 1024x768" "5 --fullscreen 1280x1024" "6 --window 1024x768" \
+    "7 --fullscreen 1280x1024" "8 --window 1024x768" "9 --fullscreen 1280x1024"; do
+    read -r button mode size <<<"$run"
+    case_name="wheel_and_side_buttons_close, button $button $mode"
+    rm -f "$ORINTHAL_TRACE"
+    xdotool mousemove 300 300
+    start_saver "$mode"
+    xdotool click "$button"
+    finish
+    expect_lifecycle "$size" button
+  done
   ;;
 window_manager_close)
   start_saver
@@ -360,14 +388,19 @@ fps_box_follows_xft_dpi)
   # that differs from the same frame without it. The plate's black rim at the
   # view's edges may hide up to 12 pixels of the box's left and bottom edges.
   shot() {  # FILE ARGUMENTS...: frame 1 of --seed 11, full screen
-    : >"$ORINTHAL_TRACE"
-    env LD_PRELOAD="$preload" "$saver" --fullscreen --seed 11 --delay 4000000 "${@:2}" </dev/null 2>"$work/stderr" &
-    saver_pid=$!
-    wait_until 90 grep -q '^tick 1$' "$ORINTHAL_TRACE" || fail "no first frame"
-    xwd -root -silent | convert xwd:- "$1" || fail "no screenshot"
-    grep -q '^tick 2$' "$ORINTHAL_TRACE" && fail "the saver moved on before the screen was read"
-    kill -TERM "$saver_pid"
-    finish 15
+    local attempt
+    for attempt in 1 2 3; do
+      : >"$ORINTHAL_TRACE"
+      env LD_PRELOAD="$preload" "$saver" --fullscreen --seed 11 --delay 4000000 "${@:2}" </dev/null 2>"$work/stderr" &
+      saver_pid=$!
+      wait_until 90 grep -q '^tick 1$' "$ORINTHAL_TRACE" || fail "no first frame"
+      read_first_frame "$saver_pid" xwd -root -silent -out "$work/shot.xwd" || fail "no screenshot"
+      finish 9
+      first_frame_was_read "$ORINTHAL_TRACE" && break
+      step "frame 2 came before the saver was stopped (attempt $attempt); again"
+    done
+    first_frame_was_read "$ORINTHAL_TRACE" || fail "the first frame was never on the screen alone"
+    convert "xwd:$work/shot.xwd" "$1" || fail "cannot convert the screenshot"
   }
   # DPI, the monitors of the 1280 x 1024 screen, the box on the screen.
   while read -r dpi monitors box; do
@@ -398,23 +431,32 @@ ROWS
   ;;
 two_roots_differ)
   # One --root process per screen, as xscreensaver starts them, both in the
-  # same second. Each first frame comes 4 s after start-up (--delay), which
-  # leaves time to read each screen at that frame.
+  # same second. Each is stopped at its first frame while its screen is read.
   roots() {  # ARGUMENTS...: draws frame 1 on both screens and reads them
-    local pids=() screen
-    for screen in 0 1; do
-      : >"$work/trace$screen"
-      env DISPLAY="$DISPLAY.$screen" ORINTHAL_TRACE="$work/trace$screen" LD_PRELOAD="$preload" \
-        "$saver" --root --delay 4000000 "$@" 2>>"$work/stderr" &
-      pids+=($!)
+    local pids=() screen attempt read_alone
+    for attempt in 1 2 3; do
+      pids=()
+      for screen in 0 1; do
+        : >"$work/trace$screen"
+        env DISPLAY="$DISPLAY.$screen" ORINTHAL_TRACE="$work/trace$screen" LD_PRELOAD="$preload" \
+          "$saver" --root --delay 4000000 "$@" 2>>"$work/stderr" &
+        pids+=($!)
+      done
+      for screen in 0 1; do
+        wait_until 90 grep -q '^tick 1$' "$work/trace$screen" || fail "screen $screen drew no frame"
+        read_first_frame "${pids[$screen]}" \
+          xwd -root -silent -display "$DISPLAY.$screen" -out "$work/screen$screen.xwd" ||
+          fail "cannot read screen $screen"
+      done
+      wait "${pids[@]}"
+      read_alone=1
+      for screen in 0 1; do
+        first_frame_was_read "$work/trace$screen" || read_alone=0
+      done
+      ((read_alone)) && break
+      step "a frame 2 came before its saver was stopped (attempt $attempt); again"
     done
-    for screen in 0 1; do
-      wait_until 60 grep -q '^tick 1$' "$work/trace$screen" || fail "screen $screen drew no frame"
-      xwd -root -silent -display "$DISPLAY.$screen" >"$work/screen$screen.xwd" || fail "cannot read screen $screen"
-      grep -q '^tick 2$' "$work/trace$screen" && fail "screen $screen moved on before it was read"
-    done
-    kill -TERM "${pids[@]}"
-    wait "${pids[@]}"
+    ((read_alone)) || fail "the first frames were never on the screens alone"
     for screen in 0 1; do
       convert "xwd:$work/screen$screen.xwd" "$work/screen$screen.png" || fail "cannot convert screen $screen"
     done

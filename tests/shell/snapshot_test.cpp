@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "gl/gl_api.h"
+#include "render/depth_buffer.h"
+#include "settings/settings_store.h"
 #include "shell/snapshot.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/read_file.h"
@@ -115,7 +117,9 @@ TEST_F(SnapshotTarget, NonRegularTargetsAreRefusedAndLeftAlone)
 }
 
 // A write that fails part-way (the file size limit stops it as a full disk
-// would, also for root) leaves the older picture whole and nothing else.
+// would, also for root) leaves the older picture whole and nothing else, and
+// says why. SIGXFSZ is left at its default, which would end this test: the
+// writer must keep it from ending the process.
 TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
 {
     const fs::path target = folder_ / "picture.png";
@@ -126,7 +130,7 @@ TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL);
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
@@ -134,10 +138,10 @@ TEST_F(SnapshotTarget, FailedWriteKeepsTheOlderPicture)
     for (std::size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<unsigned char>(i * 7919 >> 3);
     const bool wrote = WritePngFile(target, 256, 256, noisy, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(wrote);
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("file size limit of 64 bytes"), std::string::npos) << error;
+    EXPECT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL) << "the writer left SIGXFSZ changed";
     EXPECT_EQ(ReadFile(target), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"picture.png"});
 }
@@ -249,6 +253,29 @@ TEST_F(Snapshot, RowsComeTopFirstAndSurviveThePngFile)
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
     EXPECT_EQ(back, rgb);
     std::remove(path.c_str());
+}
+
+// The snapshot's surface as the settings make it: the text's depth test gets
+// 24 bits; without the text the frames never touch the depth buffer and a
+// 16-bit one is made.
+TEST(SnapshotSurface, DepthBitsFollowTheText)
+{
+    const struct {
+        uint8_t textOn;
+        GLint depthBits;
+    } cases[] = {{0, 16}, {1, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textOn);
+        SaverSettingsRecord settings = DefaultSettings();
+        settings.TextOn = c.textOn;
+        std::string error;
+        HeadlessContext* context = CreateHeadlessContext(16, 16, &error, DepthBufferBits(settings));
+        ASSERT_NE(context, nullptr) << error;
+        GLint bits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        EXPECT_EQ(bits, c.depthBits);
+        DestroyHeadlessContext(context);
+    }
 }
 
 TEST(SnapshotFile, UnwritablePathIsReportedAndLeavesNothing)

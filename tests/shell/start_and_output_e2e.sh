@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The program as the system starts it and as it writes its picture, headless:
-# start_and_output_e2e.sh ORINTHAL CASE
+# start_and_output_e2e.sh ORINTHAL CASE [NO_TMPFILE_PRELOAD]
 #
 # How it starts: once more with huge pages for its heap, by its own path and
 # only once (never again under secure execution, never through the dynamic
 # loader). What it writes: --snapshot replaces a file whole or refuses, and
 # never removes what stands at the path; it follows a link only where the
-# kernel would, keeps a picture's mode, refuses what the user may not write
-# and a bad folder before any work, and quotes outside input escaped. Cases
+# kernel would, keeps a picture's mode, owner, group and access control
+# list, refuses what the user may not write or what a new file could not
+# keep, and a bad folder before any work, reports a full disk or the file
+# size limit in one line with nothing left behind, removes what a killed run
+# of its own left (and nothing else), and quotes outside input escaped. Cases
 # that need other users make their own and remove them. Exit status 77
 # means "skipped".
 set -uo pipefail
 
 saver=$(readlink -f "$1")
 case_name=$2
+# A module that takes O_TMPFILE away from the program, as some file systems do.
+no_tmpfile=${3:+$(readlink -f "$3")}
 # Libraries the program runs with under the sanitizers (see CMakeLists.txt).
 preload=${ORINTHAL_E2E_PRELOAD:-}
 run() { env LD_PRELOAD="$preload" "$@"; }
@@ -33,11 +38,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  [[ -f "$work/stderr" ]] && { echo "--- stderr:" >&2; cat "$work/stderr" >&2; }
-  [[ -f "$work/execs" ]] && { echo "--- execs:" >&2; cat "$work/execs" >&2; }
-  exit 1
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+E2E_CASE=$case_name
+explain_failure() {
+  [[ -f "$work/stderr" ]] && { echo "--- stderr:"; cat "$work/stderr"; }
+  [[ -f "$work/execs" ]] && { echo "--- execs:"; cat "$work/execs"; }
+  return 0
 }
 skip() {
   echo "SKIP ($case_name): $*"
@@ -279,6 +286,161 @@ bad_folder)
   one_line_saying "cannot write in the folder $work/closed" || fail "a closed folder: expected a one-line refusal"
   no_frames "$trace" || fail "frames were drawn before the refusal"
   [[ -z $(ls -A "$work/closed") ]] || fail "something was made in the closed folder"
+  ;;
+file_size_limit)
+  # A file size limit smaller than the picture: exit 1 and one line that
+  # names the limit, never death by SIGXFSZ; the older picture whole and
+  # nothing else left, with an unnamed temporary file and with a named one
+  # (a file system without O_TMPFILE).
+  mkdir -p "$work/out"
+  run "$saver" --snapshot "$work/out/x.png" --size 64x48 2>"$work/stderr" || fail "no first picture"
+  cp "$work/out/x.png" "$work/older.png"
+  for how in unnamed named; do
+    modules=$preload
+    if [[ $how == named ]]; then
+      [[ -n $no_tmpfile ]] || skip "no module to take O_TMPFILE away"
+      modules=${preload:+$preload:}$no_tmpfile
+    fi
+    status=0
+    (ulimit -f 20; exec env LD_PRELOAD="$modules" "$saver" --snapshot "$work/out/x.png" --size 1024x768) \
+      2>"$work/stderr" || status=$?
+    [[ $status -eq 1 ]] || fail "$how: exit status $status, expected 1"
+    one_line_saying "file size limit of 20480 bytes" || fail "$how: expected one line naming the limit"
+    cmp -s "$work/out/x.png" "$work/older.png" || fail "$how: the older picture changed"
+    [[ $(ls -A "$work/out") == x.png ]] || fail "$how: left behind: $(ls -A "$work/out")"
+  done
+  ;;
+full_disk)
+  # A disk too small for the picture, in a mount of this case's own: one
+  # line that says the disk is full, the older picture whole, nothing left.
+  [[ $(id -u) -eq 0 ]] || skip "needs root to mount a small disk"
+  mkdir -p "$work/disk"
+  for how in unnamed named; do
+    modules=$preload
+    if [[ $how == named ]]; then
+      [[ -n $no_tmpfile ]] || skip "no module to take O_TMPFILE away"
+      modules=${preload:+$preload:}$no_tmpfile
+    fi
+    status=0
+    unshare --mount --propagation private sh -c '
+      mount -t tmpfs -o size=96k orinthal-test "$1" || exit 99
+      env LD_PRELOAD="$2" "$3" --snapshot "$1/x.png" --size 64x48 || exit 98
+      cp "$1/x.png" "$1/../older.png"
+      env LD_PRELOAD="$2" "$3" --snapshot "$1/x.png" --size 1024x768 2>"$1/../stderr"
+      status=$?
+      ls -A "$1" >"$1/../listing"
+      cmp -s "$1/x.png" "$1/../older.png" || echo changed >>"$1/../listing"
+      exit $status' sh "$work/disk" "$modules" "$saver" || status=$?
+    [[ $status -ne 99 ]] || skip "cannot mount a tmpfs"
+    [[ $status -ne 98 ]] || fail "$how: no first picture"
+    [[ $status -eq 1 ]] || fail "$how: exit status $status, expected 1"
+    one_line_saying "the disk is full" || fail "$how: expected one line saying the disk is full"
+    [[ $(cat "$work/listing") == x.png ]] || fail "$how: the folder holds afterwards: $(cat "$work/listing")"
+  done
+  ;;
+access_kept)
+  # A picture another user may read through its access control list, and
+  # one in a group of the user's with a set-id bit: the new file keeps the
+  # list, the owner, the group and the mode, so no one gains or loses access.
+  command -v setfacl >/dev/null || skip "setfacl is not installed"
+  make_user runner
+  make_user reader
+  chmod 755 "$work"
+  install -d -m 755 -o "$runner" "$work/home"
+  runuser -u "$runner" -- sh -c "echo older >'$work/home/shared.png' && chmod 600 '$work/home/shared.png'"
+  setfacl -m "u:$reader:r--" "$work/home/shared.png" 2>/dev/null || skip "no access control lists on $work"
+  runuser -u "$runner" -- setfattr -n user.origin -v camera "$work/home/shared.png" 2>/dev/null
+  before=$(getfacl -c "$work/home/shared.png"; stat -c '%U %G %a' "$work/home/shared.png"; getfattr -d "$work/home/shared.png" 2>/dev/null)
+  as "$runner" "$work/bin/orinthal" --snapshot "$work/home/shared.png" --size 64x48 2>"$work/stderr" ||
+    fail "exit status $?"
+  complete_png "$work/home/shared.png" || fail "no new picture"
+  after=$(getfacl -c "$work/home/shared.png"; stat -c '%U %G %a' "$work/home/shared.png"; getfattr -d "$work/home/shared.png" 2>/dev/null)
+  [[ "$after" == "$before" ]] || fail "access changed: before"$'\n'"$before"$'\n'"after"$'\n'"$after"
+  runuser -u "$reader" -- cat "$work/home/shared.png" >/dev/null || fail "the reader named in the list cannot read it"
+  # A folder whose default list lets the reader in, and a picture without
+  # a list of its own: the new picture gets none either.
+  runuser -u "$runner" -- sh -c "echo older >'$work/home/private.png' && chmod 600 '$work/home/private.png'"
+  setfacl -d -m "u:$reader:rw-" "$work/home"
+  as "$runner" "$work/bin/orinthal" --snapshot "$work/home/private.png" --size 64x48 2>"$work/stderr" ||
+    fail "a folder with a default list: exit status $?"
+  getfacl -c "$work/home/private.png" | grep -q "$reader" && fail "the folder's default list let the reader in"
+  runuser -u "$reader" -- cat "$work/home/private.png" >/dev/null 2>&1 && fail "the reader can read a private picture"
+  [[ $(stat -c '%a' "$work/home/private.png") == 600 ]] || fail "the private picture's mode changed"
+  [[ $(ls -A "$work/home") == $'private.png\nshared.png' ]] || fail "left behind: $(ls -A "$work/home")"
+  ;;
+foreign_group_refused)
+  # A picture the user may write through its group (mode 4770) but whose
+  # group the user is not in, and one of another owner: a new file would be
+  # the user's own, in the user's group, handing the group's rights to
+  # another group and dropping the set-id bit. Refused in one line, before
+  # any frame, and left as it was.
+  make_user runner
+  make_user other
+  chmod 755 "$work"
+  install -d -m 777 "$work/home"
+  echo older >"$work/home/group.png"
+  chown "$runner:$other" "$work/home/group.png" && chmod 4770 "$work/home/group.png"
+  echo older >"$work/home/theirs.png"
+  chown "$other:$other" "$work/home/theirs.png" && chmod 666 "$work/home/theirs.png"
+  for picture in group theirs; do
+    before=$(stat -c '%U %G %a' "$work/home/$picture.png"; cat "$work/home/$picture.png")
+    status=0
+    as "$runner" "$work/bin/orinthal" --snapshot "$work/home/$picture.png" --size 64x48 2>"$work/stderr" ||
+      status=$?
+    [[ $status -eq 1 ]] || fail "$picture: exit status $status, expected 1"
+    case $picture in
+    group) one_line_saying "is in the group $other, which this user is not in" ;;
+    theirs) one_line_saying "belongs to $other" ;;
+    esac || fail "$picture: expected a one-line refusal"
+    [[ "$(stat -c '%U %G %a' "$work/home/$picture.png"; cat "$work/home/$picture.png")" == "$before" ]] ||
+      fail "$picture: the picture changed"
+    no_frames "$work/$runner.trace" || fail "$picture: frames were drawn before the refusal"
+  done
+  [[ $(ls -A "$work/home") == $'group.png\ntheirs.png' ]] || fail "left behind: $(ls -A "$work/home")"
+  ;;
+abandoned_temporary)
+  # What a run killed between naming its finished file and the rename left
+  # (or, without O_TMPFILE, killed while writing) is removed by the next
+  # snapshot to that picture; a name of a run still going, a link, a folder,
+  # another picture's temporary file and names not quite ours stay.
+  mkdir -p "$work/out"
+  sleep 600 &
+  live=$!
+  pid=$live
+  sh -c 'exit 0' &
+  gone=$!
+  wait "$gone"
+  cd "$work/out" || fail "no work folder"
+  echo leftover >".x.png.orinthal-new-$gone-abcdefABCDEF"
+  echo leftover >".x.png.orinthal-new-$gone-abcdefABCDE"
+  echo running >".x.png.orinthal-new-$live-abcdefABCDEF"
+  echo precious >precious
+  ln -s precious ".x.png.orinthal-new-$gone-linkABCDEFGH"
+  mkdir ".x.png.orinthal-new-$gone-folderABCDEF"
+  echo other >".y.png.orinthal-new-$gone-abcdefABCDEF"
+  echo user >".x.png.orinthal-new-$gone-abcdefABCDEF.mine"
+  expected=$(ls -A | grep -v -x -e ".x.png.orinthal-new-$gone-abcdefABCDEF"; echo x.png)
+  expected=$(sort <<<"$expected")
+  run "$saver" --snapshot x.png --size 64x48 2>"$work/stderr" || fail "exit status $?"
+  complete_png x.png || fail "no picture"
+  [[ "$(ls -A | sort)" == "$expected" ]] || fail "the folder holds"$'\n'"$(ls -A | sort)"$'\n'"expected"$'\n'"$expected"
+  [[ $(cat precious) == precious && -L ".x.png.orinthal-new-$gone-linkABCDEFGH" ]] || fail "the link or its file changed"
+  # Killed while writing under a name of its own (no O_TMPFILE): the next
+  # snapshot removes that name too.
+  if [[ -n $no_tmpfile ]]; then
+    env LD_PRELOAD="${preload:+$preload:}$no_tmpfile" "$saver" --snapshot x.png --size 2048x1536 2>"$work/stderr" &
+    writer=$!
+    for _ in $(seq 1200); do
+      compgen -G ".x.png.orinthal-new-$writer-*" >/dev/null && break
+      kill -0 "$writer" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$writer" 2>/dev/null
+    wait "$writer"
+    run "$saver" --snapshot x.png --size 64x48 2>"$work/stderr" || fail "after a killed run: exit status $?"
+    compgen -G ".x.png.orinthal-new-$writer-*" >/dev/null && fail "the killed run's temporary file stayed"
+  fi
+  kill "$live" 2>/dev/null
   ;;
 escaped_messages)
   # Outside input quoted in a message reaches the terminal escaped.

@@ -5,17 +5,29 @@
 //                               to the configuration dialog
 //   dialog_probe credits        the credits box shows the whole built-in
 //                               credits text
+//   dialog_probe edit-limit     the edit box's limit and the length of its
+//                               text: "<limit> <length>"
+//   dialog_probe protect-key    the settings key readable, not writable
+//   dialog_probe unprotect-key  and writable again
+//   dialog_probe owner          shows a window of its own at 300,200, 500 by
+//                               400, prints its handle in decimal and stays
+//                               until it is closed or two minutes pass
+//   dialog_probe centred        the dialog is centred on its owner (the
+//                               window "Owner" when there is one), else on the
+//                               work area of the monitor with the cursor
 //
 // Exit code 0 when the window was found and held what was expected.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "resources/credits.h"
 #include "resources/win32_resource_ids.h"
 #include "shell/win32_credits_box.h"
+#include "tests/windows/registry_protection.h"
 
 namespace {
 
@@ -27,13 +39,79 @@ int Fail(const char* what)
 
 constexpr char DialogClass[] = "#32770";
 
+int ShowOwner()
+{
+    HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 500, 400, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (owner == nullptr)
+        return Fail("could not make the owner window");
+    std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
+    std::fflush(stdout);
+    SetTimer(owner, 1, 120000, nullptr);
+    MSG message;
+    while (IsWindow(owner) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER)
+            break;
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
+int Centred()
+{
+    HWND dialog = FindWindowA(DialogClass, "Orinthal");
+    if (dialog == nullptr)
+        return Fail("no configuration dialog");
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    RECT around{};
+    HWND owner = FindWindowA("STATIC", "Owner");
+    const char* what = "owner";
+    if (owner != nullptr) {
+        GetWindowRect(owner, &around);
+    } else {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info);
+        around = info.rcWork;
+        what = "work area";
+    }
+    const long dx = (box.left + box.right) - (around.left + around.right);
+    const long dy = (box.top + box.bottom) - (around.top + around.bottom);
+    std::printf("dialog %ld,%ld-%ld,%ld; %s %ld,%ld-%ld,%ld\n", box.left, box.top, box.right, box.bottom, what,
+                around.left, around.top, around.right, around.bottom);
+    // Twice the offset of the centres: within a pixel either way.
+    if (dx < -2 || dx > 2 || dy < -2 || dy > 2)
+        return Fail("the dialog is not centred");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2)
-        return Fail("usage: dialog_probe open-credits|credits");
+        return Fail("usage: dialog_probe open-credits|credits|edit-limit|protect-key|unprotect-key|owner|centred");
     const char* kind = argv[1];
+    if (std::strcmp(kind, "protect-key") == 0)
+        return ProtectSettingsKey() && SettingsKeyRefusesWrites() ? 0 : Fail("the key could not be protected");
+    if (std::strcmp(kind, "unprotect-key") == 0)
+        return UnprotectSettingsKey() ? 0 : Fail("the key could not be given back");
+    if (std::strcmp(kind, "owner") == 0)
+        return ShowOwner();
+    if (std::strcmp(kind, "centred") == 0)
+        return Centred();
+    if (std::strcmp(kind, "edit-limit") == 0) {
+        HWND dialog = FindWindowA(DialogClass, "Orinthal");
+        HWND edit = dialog != nullptr ? GetDlgItem(dialog, IDC_TEXT) : nullptr;
+        if (edit == nullptr)
+            return Fail("no edit box");
+        std::printf("%ld %ld\n", static_cast<long>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)),
+                    static_cast<long>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)));
+        return 0;
+    }
 
     if (std::strcmp(kind, "open-credits") == 0) {
         HWND dialog = FindWindowA(DialogClass, "Orinthal");

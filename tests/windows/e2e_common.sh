@@ -27,14 +27,9 @@ cleanup_e2e() {
 }
 trap cleanup_e2e EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-step() {
-  echo "--- [${SECONDS}s] $*"
-}
+# fail, wait_until, step
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 # start_bg <name> <command...>: runs a command in the background; its exit
 # code lands in $work/<name>.rc.

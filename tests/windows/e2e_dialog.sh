@@ -2,9 +2,11 @@
 # orinthal.scr /c and with no argument: the configuration dialog shows; Return
 # saves all ten values with their registry types and lengths, Escape saves
 # nothing, values out of range are saved at the nearer end of their slider,
-# and the edit box keeps at most 69 characters. Flags that `reg add` wrote as
+# and the edit box takes at most 69 characters. Flags that `reg add` wrote as
 # 4-byte DWORDs count as on when nonzero. F1 and the window menu open the
-# credits box with the whole credits text.
+# credits box with the whole credits text. A save the registry refuses is told
+# in a message box and the dialog stays open. The dialog opens centred on its
+# owner, or on the work area when it has none.
 #   e2e_dialog.sh <orinthal.scr> <dialog_probe.exe>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_common.sh"
@@ -102,10 +104,20 @@ expect_values "$(sort <<EOF2
 EOF2
 )"
 
-step "no argument opens the dialog; the edit box takes at most 70, saves 69"
+step "no argument opens the dialog, centred; the edit box takes at most 69, saves them"
 # Tab order from OK: CANCEL, the star slider, Background, 3D Text, the text.
 long=$(printf 'abcdefghij%.0s' $(seq 8))  # 80 characters
-rc=$(run_dialog typed Tab Tab Tab Tab Tab "type:$long" Return --) || exit 1
+start_bg typed wine "$scr"
+wait_window "Orinthal" 60 >/dev/null || { cat "$work/typed.out" >&2; fail "typed: no dialog"; }
+sleep 1
+wine "$probe" centred || fail "the dialog with no owner is not centred on the work area"
+for k in Tab Tab Tab Tab Tab; do xdotool key "$k"; sleep 0.2; done
+xdotool type --delay 5 "$long"
+sleep 0.5
+limits=$(wine "$probe" edit-limit | tr -d '\r')
+[[ "$limits" == "69 69" ]] || fail "the edit box (limit, length) is $limits after 80 typed, expected 69 69"
+xdotool key Return
+rc=$(wait_rc typed 30) || exit 1
 [[ "$rc" == 1 ]] || fail "Return ended the dialog with $rc"
 flush_registry
 text=$(reg_section "$key" | grep '^"Text"=')
@@ -133,6 +145,40 @@ expect_values "$(sort <<EOF2
 "TravelSpeed"=dword:0000000d
 EOF2
 )"
+
+step "a save the registry refuses is told, and the dialog stays open to try again"
+delete_settings
+wine "$probe" protect-key || fail "could not protect the settings key"
+start_bg refused wine "$scr" /c
+wait_window "Orinthal" 60 >/dev/null || { cat "$work/refused.out" >&2; fail "refused: no dialog"; }
+sleep 1
+xdotool key Return
+wait_window "Orinthal: settings not saved" 20 >/dev/null || fail "no message box told of the refused save"
+[[ ! -s "$work/refused.rc" ]] || fail "the dialog ended after a refused save"
+xdotool key Return
+wait_no_window "Orinthal: settings not saved" 10 || fail "Return left the message box open"
+has_window "Orinthal" || fail "the dialog closed with the message box"
+wine "$probe" unprotect-key || fail "could not give the settings key back"
+sleep 0.5
+xdotool key Return
+rc=$(wait_rc refused 30) || exit 1
+[[ "$rc" == 1 ]] || fail "OK after the key was writable again ended the dialog with $rc"
+flush_registry
+reg_section "$key" | grep -q '^"Number"=dword:000007d0$' || fail "the second OK saved nothing"
+
+step "/c with an owner opens the dialog centred on it"
+delete_settings
+start_bg owner wine "$probe" owner
+for _ in $(seq 100); do [[ -s "$work/owner.out" ]] && break; sleep 0.2; done
+owner=$(head -n 1 "$work/owner.out" | tr -d '\r')
+[[ "$owner" =~ ^[0-9]+$ ]] || fail "no owner window: $owner"
+start_bg owned wine "$scr" "/c:$owner"
+wait_window "Orinthal" 60 >/dev/null || { cat "$work/owned.out" >&2; fail "owned: no dialog"; }
+sleep 1
+wine "$probe" centred || fail "the dialog is not centred on its owner"
+xdotool key Escape
+rc=$(wait_rc owned 30) || exit 1
+[[ "$rc" == 0 ]] || fail "Escape ended the owned dialog with $rc"
 
 step "F1 and the window menu open the credits box with the whole credits text"
 delete_settings

@@ -117,12 +117,33 @@ type_message() {
   [[ "$rc" == 1 ]] || fail "$name: Return ended the dialog with $rc"
 }
 
-expect_stored() {  # <name> <message>
-  local got
+expect_stored() {  # <name> <message> <code page>
+  local got type bytes hex tail
   got=$(wine "$probe" stored-text | tr -d '\r')
-  # REG_SZ, 70 UTF-16 units, the text and nothing but zeros after it.
-  [[ "$got" == "1 140 $(utf16_hex "$2") zeros" ]] ||
-    fail "$1: stored \"$got\", expected \"1 140 $(utf16_hex "$2") zeros\""
+  # REG_SZ, the text and nothing but zeros after it, at most 70 UTF-16 units.
+  read -r type bytes hex tail <<<"$got"
+  [[ "$type $hex $tail" == "1 $(utf16_hex "$2") zeros" ]] && ((bytes <= 140)) ||
+    fail "$1: stored \"$got\", expected \"1 (at most 140) $(utf16_hex "$2") zeros\""
+  # The earlier versions' read, RegQueryValueExA into 70 bytes, succeeds and
+  # gives the text in the system's code page.
+  local narrow expected
+  expected=$(printf '%s' "$2" | iconv -f UTF-8 -t "CP$3" | od -An -tx1 | tr -d ' \n')
+  narrow=$(wine "$probe" narrow-text | tr -d '\r')
+  read -r result bytes hex <<<"$narrow"
+  [[ "$result" == 0 && "$hex" == "$expected" ]] && ((bytes <= 70)) ||
+    fail "$1: the narrow 70-byte read gave \"$narrow\", expected \"0 (at most 70) $expected\""
+}
+
+# expect_stored_wide_only <name> <message>: a message the system's code page
+# cannot hold: stored as typed, and the narrow read still succeeds.
+expect_stored_wide_only() {
+  local got type bytes hex tail narrow
+  got=$(wine "$probe" stored-text | tr -d '\r')
+  read -r type bytes hex tail <<<"$got"
+  [[ "$type $hex $tail" == "1 $(utf16_hex "$2") zeros" ]] && ((bytes <= 140)) ||
+    fail "$1: stored \"$got\", expected \"1 (at most 140) $(utf16_hex "$2") zeros\""
+  narrow=$(wine "$probe" narrow-text | tr -d '\r')
+  [[ "${narrow%% *}" == 0 ]] || fail "$1: the narrow 70-byte read failed: $narrow"
 }
 
 # saver_picture <name> [<second name>]: runs /s and takes a screenshot (and
@@ -176,7 +197,7 @@ check_locale() {
   map_keys "$message"
   type_message "$tag-dialog" "$message"
   unmap_keys
-  expect_stored "$locale" "$message"
+  expect_stored "$locale" "$message" "$code_page"
 
   step "$locale: the saver draws the message's own letters"
   # Still, facing the viewer, on black, with a single star per galaxy.
@@ -228,7 +249,7 @@ delete_settings
 map_keys "$russian"
 type_message western-dialog "$russian"
 unmap_keys
-expect_stored "Western" "$russian"
+expect_stored_wide_only "Western" "$russian"
 delete_settings
 
 echo "PASS"

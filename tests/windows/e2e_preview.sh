@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # orinthal.scr /p <handle>: the saver draws inside a parent window of a test
-# host, input does not close it, and it ends with its parent.
+# host, input does not close it, and it ends with its parent: when the host
+# closes its window, and when the host's process is killed. The desktop
+# window and other windows that cannot host a preview are refused.
 #   e2e_preview.sh <orinthal.scr> <preview_host.exe>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_common.sh"
@@ -68,4 +70,41 @@ touch "$stop"
 rc=$(wait_rc host 60) || exit 1
 cat "$work/host.out"
 [[ "$rc" == 0 ]] || fail "the host reported a failure ($rc)"
+
+step "the preview ends when its host's process is killed"
+# kill -9 leaves the host no moment to close its window: the saver must see
+# for itself that its host is gone, and end.
+rm -f "$stop"
+start_bg killed wine "$host" "$(winepath -w "$scr")" "$(winepath -w "$stop")"
+for _ in $(seq 300); do
+  tr -d '\r' <"$work/killed.out" 2>/dev/null | grep -q '^client ' && break
+  [[ -s "$work/killed.rc" ]] && break
+  sleep 0.2
+done
+tr -d '\r' <"$work/killed.out" 2>/dev/null | grep -q '^client ' ||
+  { cat "$work/killed.out" >&2; fail "the second host reported no preview"; }
+host_pid=$(cat "$work/killed.pid")
+# The saver this host started: the one previewing in this Wine prefix.
+saver_pid=
+for candidate in $(pgrep -f 'orinthal\.scr"? /p [0-9]'); do
+  tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && saver_pid=$candidate
+done
+[[ -n "$saver_pid" ]] || { ps -eo pid,ppid,args | grep -i -e orinthal -e preview_host >&2; fail "cannot find the saver started by the host ($host_pid)"; }
+kill -KILL "$host_pid"
+# Bounded only so that a saver that never ends fails the test.
+for _ in $(seq 600); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$saver_pid" 2>/dev/null; then
+  kill -KILL "$saver_pid"
+  fail "the preview outlived its killed host by a minute"
+fi
+echo "the saver ($saver_pid) ended after its host ($host_pid) was killed"
+
+step "windows that cannot host a preview are refused"
+start_bg refused wine "$host" "$(winepath -w "$scr")" --refused
+rc=$(wait_rc refused 300) || exit 1
+cat "$work/refused.out"
+[[ "$rc" == 0 ]] || fail "a window that cannot host a preview was not refused ($rc)"
 echo "PASS"

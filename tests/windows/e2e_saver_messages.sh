@@ -39,4 +39,38 @@ for kind in activateapp power powerbroadcast; do
   [[ "$rc" == 0 ]] || fail "exit code $rc after $kind"
   [[ "$kind" == powerbroadcast ]] || start_saver
 done
+
+# Any input ends it: the wheel and the side buttons as well as the others,
+# posted as the system posts them, then through the X server as a user's
+# mouse gives them to Wine (buttons 4 to 7 the wheel, 8 and 9 the side ones).
+closed_by() {  # REASON WHAT
+  local rc
+  rc=$(wait_rc saver 30) || exit 1
+  [[ "$rc" == 0 ]] || fail "exit code $rc after $2"
+  grep -qx "close $1" "$ORINTHAL_TRACE" || fail "$2 did not close it as '$1'"
+}
+for run in "wheel wheel" "hwheel wheel" "xbutton button"; do
+  read -r kind reason <<<"$run"
+  step "a posted $kind closes it with 0"
+  rm -f "$ORINTHAL_TRACE"
+  start_saver
+  wine "$poke" "$kind" || fail "$kind"
+  closed_by "$reason" "a posted $kind"
+done
+for run in "4 wheel" "7 wheel" "8 button" "9 button"; do
+  read -r button reason <<<"$run"
+  step "X button $button closes it with 0"
+  rm -f "$ORINTHAL_TRACE"
+  start_bg saver wine "$scr" /s
+  window=$(wait_window "Screen Saver" 60) || fail "no full-screen window"
+  # Input sent before the window is shown goes elsewhere; a press lost so
+  # on a busy machine is pressed again.
+  wait_viewable "$window" 60 || fail "the full-screen window was never shown"
+  for _ in 1 2 3 4 5; do
+    xdotool click "$button"
+    [[ -s "$work/saver.rc" ]] && break
+    sleep 2
+  done
+  closed_by "$reason" "X button $button"
+done
 echo "PASS"

@@ -9,6 +9,9 @@
 //                                   every unit after the text is zero
 //   locale_probe store-text <hex>   stores "Text" as REG_SZ with its zero
 //   locale_probe edit-text          what the open dialog's edit box holds
+//   locale_probe narrow-text        "Text" read as the earlier versions read
+//                                   it, RegQueryValueExA into 70 bytes: "<result>
+//                                   <bytes> <the bytes up to the zero as hex>"
 //
 // Exit code 0 when it did what was asked.
 #include <windows.h>
@@ -105,6 +108,26 @@ int StoreText(const char* hex)
     return 0;
 }
 
+int NarrowText()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orinthal", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return Fail("no settings key");
+    unsigned char field[70] = {};
+    DWORD size = sizeof field;
+    const LONG result = RegQueryValueExA(key, "Text", nullptr, nullptr, field, &size);
+    RegCloseKey(key);
+    std::string hex;
+    char pair[3];
+    for (size_t i = 0; i < sizeof field && i < size && field[i] != 0; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", field[i]);
+        hex += pair;
+    }
+    std::printf("%ld %lu %s\n", static_cast<long>(result), static_cast<unsigned long>(size),
+                hex.empty() ? "-" : hex.c_str());
+    return 0;
+}
+
 int EditText()
 {
     HWND dialog = FindWindowW(L"#32770", L"Orinthal");
@@ -136,5 +159,7 @@ int main(int argc, char** argv)
         return StoreText(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "edit-text") == 0)
         return EditText();
-    return Fail("usage: locale_probe code-page|stored-text|store-text <hex>|edit-text");
+    if (argc >= 2 && std::strcmp(argv[1], "narrow-text") == 0)
+        return NarrowText();
+    return Fail("usage: locale_probe code-page|stored-text|store-text <hex>|edit-text|narrow-text");
 }

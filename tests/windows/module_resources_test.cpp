@@ -14,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "resources/dialog_table.h"
 #include "resources/win32_resource_ids.h"
 #include "texture/resource_bytes.h"
 
@@ -181,18 +182,38 @@ std::string Lowered(std::string text)
     return text;
 }
 
-struct ControlRow {
-    int id;
+// What each kind of row is in the compiled template: its class and styles
+// beyond WS_CHILD | WS_VISIBLE.
+struct KindInTemplate {
+    DialogControlKind kind;
     const char* windowClass;
-    DWORD style;  // beyond WS_CHILD | WS_VISIBLE
-    const char* text;
-    short x, y, w, h;
+    DWORD style;
 };
 
 constexpr DWORD Static = SS_LEFT | WS_GROUP;
-constexpr DWORD Check = BS_AUTOCHECKBOX | WS_TABSTOP;
-constexpr int Unnamed = 0xFFFF;  // -1 as a template word
+constexpr KindInTemplate Kinds[] = {
+    {DialogControlKind::DefaultButton, "button", BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogControlKind::Button, "button", BS_PUSHBUTTON | WS_TABSTOP},
+    {DialogControlKind::Label, "static", Static},
+    {DialogControlKind::Notice, "static", Static},
+    {DialogControlKind::Slider, "msctls_trackbar32", WS_TABSTOP},
+    {DialogControlKind::TickedSlider, "msctls_trackbar32", WS_TABSTOP | TBS_AUTOTICKS},
+    {DialogControlKind::Check, "button", BS_AUTOCHECKBOX | WS_TABSTOP},
+    {DialogControlKind::Group, "button", BS_GROUPBOX},
+    {DialogControlKind::Edit, "edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+};
 
+const KindInTemplate& InTemplate(DialogControlKind kind)
+{
+    for (const KindInTemplate& k : Kinds)
+        if (k.kind == kind)
+            return k;
+    ADD_FAILURE() << "a kind of row the test does not know";
+    return Kinds[0];
+}
+
+// The compiled template is the table: every row, in order, with its id,
+// text and rectangle, and the dialog's frame as it always was.
 TEST(ModuleResources, ConfigurationDialogTemplate)
 {
     HINSTANCE module = GetModuleHandleA(nullptr);
@@ -214,59 +235,64 @@ TEST(ModuleResources, ConfigurationDialogTemplate)
     EXPECT_EQ(reader.StringOrOrdinal(), "Orinthal");
     EXPECT_EQ(reader.Word(), 8);
     EXPECT_EQ(reader.StringOrOrdinal(), "MS Sans Serif");
+    EXPECT_EQ(DialogWidth, 187);
+    EXPECT_EQ(DialogHeight, 215);
+    EXPECT_STREQ(DialogCaption, "Orinthal");
 
-    // The controls in template order, which is also the tab order.
-    const ControlRow rows[] = {
-        {IDOK, "button", BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 130, 5, 50, 14},
-        {Unnamed, "static", Static, nullptr, 10, 20, 122, 8},
-        {Unnamed, "static", Static, nullptr, 10, 30, 76, 10},
-        {Unnamed, "static", Static, "Star Numbers", 13, 138, 47, 8},
-        {Unnamed, "static", Static, "Orinthal Screen Saver", 10, 5, 98, 8},
-        {IDCANCEL, "button", BS_PUSHBUTTON | WS_TABSTOP, "CANCEL", 130, 25, 50, 14},
-        {1012, "msctls_trackbar32", WS_TABSTOP | TBS_AUTOTICKS, "Slider1", 61, 132, 112, 20},
-        {Unnamed, "static", Static, "v 1.00", 90, 30, 21, 8},
-        {Unnamed, "static", Static, "1000", 67, 153, 17, 8},
-        {Unnamed, "static", Static, "5000", 149, 153, 20, 8},
-        {1019, "button", Check, "Background", 13, 60, 55, 10},
-        {1025, "button", BS_GROUPBOX, "Flying 3DText ", 10, 161, 165, 47},
-        {1020, "button", Check, "3D Text", 13, 174, 41, 10},
-        {1021, "edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, "", 59, 172, 112, 14},
-        {1022, "button", Check, "X Rotation", 13, 191, 49, 10},
-        {1023, "button", Check, "Y Rotation", 66, 191, 49, 10},
-        {1024, "button", Check, "Z Rotation", 119, 191, 49, 10},
-        {1026, "msctls_trackbar32", WS_TABSTOP, "Slider2", 7, 97, 84, 15},
-        {Unnamed, "static", Static, "Rotation Speed", 14, 86, 69, 8},
-        {Unnamed, "static", Static, "Slow", 14, 114, 25, 8},
-        {Unnamed, "static", Static, "Fast", 69, 114, 20, 8},
-        {Unnamed, "static", Static, nullptr, 7, 43, 125, 8},
-        {Unnamed, "static", Static, "Travel Speed", 101, 86, 72, 8},
-        {1027, "msctls_trackbar32", WS_TABSTOP, "Slider3", 94, 98, 79, 15},
-        {Unnamed, "static", Static, "Cycle", 73, 61, 18, 8},
-        {1028, "msctls_trackbar32", WS_TABSTOP, "Slider4", 94, 58, 79, 15},
-        {Unnamed, "static", Static, "Slow", 101, 114, 25, 8},
-        {Unnamed, "static", Static, "Fast", 152, 114, 20, 8},
-        {Unnamed, "static", Static, "Short", 101, 74, 18, 8},
-        {Unnamed, "static", Static, "Long", 147, 74, 17, 8},
-    };
-    ASSERT_EQ(count, static_cast<int>(std::size(rows)));
+    ASSERT_EQ(count, 30);
+    ASSERT_EQ(count, static_cast<int>(std::size(DialogControlRows)));
     for (int i = 0; i < count; ++i) {
-        const ControlRow& row = rows[i];
-        SCOPED_TRACE(testing::Message() << "control " << i + 1);
+        const DialogControlRow& row = DialogControlRows[i];
+        const KindInTemplate& kind = InTemplate(row.Kind);
+        SCOPED_TRACE(testing::Message() << "control " << i + 1 << ", " << row.Place);
         reader.AlignDword();
-        EXPECT_EQ(reader.Dword(), WS_CHILD | WS_VISIBLE | row.style);
+        EXPECT_EQ(reader.Dword(), WS_CHILD | WS_VISIBLE | kind.style);
         EXPECT_EQ(reader.Dword(), 0u);
-        EXPECT_EQ(reader.Short(), row.x);
-        EXPECT_EQ(reader.Short(), row.y);
-        EXPECT_EQ(reader.Short(), row.w);
-        EXPECT_EQ(reader.Short(), row.h);
-        EXPECT_EQ(reader.Word(), row.id);
-        EXPECT_EQ(Lowered(reader.StringOrOrdinal()), row.windowClass);
-        const std::string text = reader.StringOrOrdinal();
-        if (row.text != nullptr)
-            EXPECT_EQ(text, row.text);
-        else
-            EXPECT_FALSE(text.empty()) << "a notice line";
+        EXPECT_EQ(reader.Short(), row.X);
+        EXPECT_EQ(reader.Short(), row.Y);
+        EXPECT_EQ(reader.Short(), row.Width);
+        EXPECT_EQ(reader.Short(), row.Height);
+        EXPECT_EQ(reader.Word(), static_cast<uint16_t>(row.Id));
+        EXPECT_EQ(Lowered(reader.StringOrOrdinal()), kind.windowClass);
+        EXPECT_EQ(reader.StringOrOrdinal(), row.Text);
         reader.Skip(reader.Word());  // creation data
+    }
+    EXPECT_EQ(DialogOkId, IDOK);
+    EXPECT_EQ(DialogCancelId, IDCANCEL);
+}
+
+// The ids the dialog's procedure and the probes find the controls by are
+// those of the rows at their places.
+TEST(ModuleResources, DialogTableIdsAtTheirPlaces)
+{
+    const struct {
+        const char* place;
+        int id;
+    } expected[] = {
+        {"buttons.ok", IDOK},
+        {"buttons.cancel", IDCANCEL},
+        {"stars.slider", 1012},
+        {"background.check", 1019},
+        {"text.on", 1020},
+        {"text.entry", 1021},
+        {"text.x", 1022},
+        {"text.y", 1023},
+        {"text.z", 1024},
+        {"text.frame", 1025},
+        {"rotate.slider", 1026},
+        {"travel.slider", 1027},
+        {"cycle.slider", 1028},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.place);
+        int found = 0;
+        for (const DialogControlRow& row : DialogControlRows) {
+            if (std::strcmp(row.Place, e.place) == 0) {
+                ++found;
+                EXPECT_EQ(row.Id, e.id);
+            }
+        }
+        EXPECT_EQ(found, 1);
     }
 }
 

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/gl_api.h"
 #include "text3d/outline_font.h"
+#include "text3d/win32_glyph_outline.h"
+#include "text3d/win32_shaped_text.h"
 #include "settings/settings_store.h"
 #include "wgl_test_window.h"
 
@@ -18,9 +23,10 @@ namespace {
 using OutlineFontBuilt = WglTest;
 
 // The outline calls the font makes, seen through this program's import
-// table: each call is passed on to opengl32 and written down.
+// table: each call is passed on to opengl32 and written down. (The program
+// imports no wide outline call: a message outside Windows-1252 is outlined
+// through GDI.)
 struct OutlineCall {
-    bool wide;
     DWORD first, count, listBase;
     FLOAT deviation, extrusion;
     int format;
@@ -30,20 +36,12 @@ std::vector<OutlineCall> OutlineCalls;
 
 using OutlinesProc = BOOL(WINAPI*)(HDC, DWORD, DWORD, DWORD, FLOAT, FLOAT, int, LPGLYPHMETRICSFLOAT);
 OutlinesProc RealOutlinesA = nullptr;
-OutlinesProc RealOutlinesW = nullptr;
 
 BOOL WINAPI RecordOutlinesA(HDC dc, DWORD first, DWORD count, DWORD base, FLOAT deviation, FLOAT extrusion,
                             int format, LPGLYPHMETRICSFLOAT metrics)
 {
-    OutlineCalls.push_back({false, first, count, base, deviation, extrusion, format});
+    OutlineCalls.push_back({first, count, base, deviation, extrusion, format});
     return RealOutlinesA(dc, first, count, base, deviation, extrusion, format, metrics);
-}
-
-BOOL WINAPI RecordOutlinesW(HDC dc, DWORD first, DWORD count, DWORD base, FLOAT deviation, FLOAT extrusion,
-                            int format, LPGLYPHMETRICSFLOAT metrics)
-{
-    OutlineCalls.push_back({true, first, count, base, deviation, extrusion, format});
-    return RealOutlinesW(dc, first, count, base, deviation, extrusion, format, metrics);
 }
 
 // Points this program's import of opengl32's entry at the replacement;
@@ -78,9 +76,7 @@ protected:
     void SetUp() override
     {
         static const bool redirected = RedirectImport("wglUseFontOutlinesA", reinterpret_cast<void*>(RecordOutlinesA),
-                                                      &RealOutlinesA) &&
-                                       RedirectImport("wglUseFontOutlinesW", reinterpret_cast<void*>(RecordOutlinesW),
-                                                      &RealOutlinesW);
+                                                      &RealOutlinesA);
         ASSERT_TRUE(redirected);
         WglTest::SetUp();
     }
@@ -142,46 +138,345 @@ TEST_F(OutlineFontBuilt, TheFaceIsABoldComicFace)
 }
 
 // A message all in Windows-1252 keeps the one narrow call for codes 0 to
-// 254, the same lists and advances, and no wide call; one outside it adds a
-// wide call per character and a line of its own, the code lists unchanged.
+// 254, the same lists and advances, and no line; one outside it is shaped
+// into one line list of its own, with no wide outline call, the code lists
+// and their font unchanged.
 TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
 {
     const Built plain = Build("Starry Starry Night");
     ASSERT_EQ(plain.calls.size(), 1u);
-    const OutlineCall narrow{false, 0, 255, font.ListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
+    const OutlineCall narrow{0, 255, font.ListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
     EXPECT_EQ(plain.calls[0], narrow);
     EXPECT_EQ(plain.line, 0u);
     EXPECT_EQ(plain.nextList, unsigned(FontListCount));
 
     const struct {
         const char* utf8;
-        size_t wideCalls;
+        bool shaped;
     } messages[] = {
-        {"\xC6\x92 \xE2\x80\xA0 \xE2\x80\xA1 \xE2\x80\xB0 \xE2\x82\xAC", 0},  // ƒ † ‡ ‰ €
-        {"Caf\xC3\xA9 \xC3\xBF", 0},                                                  // é, ÿ
-        {"", 0},
-        {"\xD0\x9F\xD1\x80\xD0\xB8", 3},                                               // Cyrillic
-        {"\xE6\x98\x9F \xE2\x82\xAC", 3},                                              // CJK, space, €
+        {"\xC6\x92 \xE2\x80\xA0 \xE2\x80\xA1 \xE2\x80\xB0 \xE2\x82\xAC", false},  // ƒ † ‡ ‰ €
+        {"Caf\xC3\xA9 \xC3\xBF", false},                                                  // é, ÿ
+        {"", false},
+        {"\xD0\x9F\xD1\x80\xD0\xB8", true},                                               // Cyrillic
+        {"\xE6\x98\x9F \xE2\x82\xAC", true},                                              // CJK, space, €
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.utf8);
         const Built built = Build(m.utf8);
-        ASSERT_GE(built.calls.size(), 1u);
+        ASSERT_EQ(built.calls.size(), 1u);
         OutlineCall expected = narrow;
         expected.listBase = font.ListBase;
         EXPECT_EQ(built.calls[0], expected);
         EXPECT_EQ(built.advances, plain.advances);
-        size_t wide = 0;
-        for (const OutlineCall& call : built.calls)
-            wide += call.wide ? 1 : 0;
-        EXPECT_EQ(wide, m.wideCalls);
-        EXPECT_EQ(built.calls.size(), 1 + m.wideCalls);
-        if (m.wideCalls == 0) {
+        if (m.shaped) {
+            EXPECT_NE(built.line, 0u);
+            EXPECT_EQ(built.nextList, unsigned(FontListCount) + 1);
+        } else {
             EXPECT_EQ(built.line, 0u);
             EXPECT_EQ(built.nextList, unsigned(FontListCount));
-        } else {
-            EXPECT_NE(built.line, 0u);
         }
+        char face[LF_FACESIZE] = {};
+        GetTextFaceA(DeviceContext(), sizeof face, face);
+        EXPECT_NE(std::string(face).find("Comic"), std::string::npos) << face;
+    }
+}
+
+// The shaped line: every script drawn, in the order the Unicode rule gives.
+class OutlineFontShaped : public WglTest {
+protected:
+    void TearDown() override
+    {
+        WglTest::TearDown();
+    }
+
+    ShapedLine Shape(const char* utf8)
+    {
+        ShapedLine line;
+        EXPECT_TRUE(ShapeLine(DeviceContext(), L"Comic Sans MS", utf8, line)) << utf8;
+        return line;
+    }
+
+    // The polygons the font's line list draws for the message, counted in
+    // feedback mode: ink, whatever the window shows.
+    int PolygonsDrawn(const char* utf8)
+    {
+        DeleteOutlineFont(font);
+        BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(DeviceContext()), utf8, nullptr);
+        if (font.Line.List == 0)
+            return -1;
+        std::vector<GLfloat> feedback(1 << 20);
+        glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
+        glRenderMode(GL_FEEDBACK);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, font.Line.Width + 1, -1, 2, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glCallList(font.Line.List);
+        const GLint values = glRenderMode(GL_RENDER);
+        int polygons = 0;
+        for (GLint i = 0; i < values;) {
+            if (feedback[i] == GL_POLYGON_TOKEN) {
+                const int points = static_cast<int>(feedback[i + 1]);
+                ++polygons;
+                i += 2 + points * 3;
+            } else {
+                ++i;  // no other token is made by filled solids
+            }
+        }
+        return polygons;
+    }
+
+    // The glyph index the named face gives a character of the basic plane.
+    WORD NominalGlyph(const std::string& face, wchar_t c)
+    {
+        std::wstring wide;
+        for (unsigned char b : face)
+            wide += static_cast<wchar_t>(b);  // the test's faces have ASCII names
+        HFONT font = CreateFontW(-2048, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide.c_str());
+        HGDIOBJ previous = SelectObject(DeviceContext(), font);
+        WORD index = 0xFFFF;
+        GetGlyphIndicesW(DeviceContext(), &c, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+        SelectObject(DeviceContext(), previous);
+        DeleteObject(font);
+        return index;
+    }
+
+    // The glyphs, left to right, that the line's own faces give the expected
+    // characters one by one.
+    std::vector<unsigned int> Expected(const ShapedLine& line, const wchar_t* visual)
+    {
+        std::vector<unsigned int> ids;
+        for (std::size_t i = 0; visual[i] != 0 && i < line.Glyphs.size(); ++i)
+            ids.push_back(NominalGlyph(line.Glyphs[i].FaceFile, visual[i]));
+        return ids;
+    }
+
+    static std::vector<unsigned int> Ids(const ShapedLine& line)
+    {
+        std::vector<unsigned int> ids;
+        for (const ShapedGlyph& glyph : line.Glyphs)
+            ids.push_back(glyph.GlyphId);
+        return ids;
+    }
+
+    bool AnyFaceHas(wchar_t c)
+    {
+        for (const std::wstring& face : InstalledOutlineFaces(DeviceContext())) {
+            std::string narrow;
+            for (wchar_t w : face)
+                narrow += static_cast<char>(w < 128 ? w : '?');
+            if (narrow.find('?') == std::string::npos && NominalGlyph(narrow, c) != 0xFFFF)
+                return true;
+        }
+        return false;
+    }
+};
+
+// Each character alone: its line list draws, the character shaped in a face
+// that has it (not the missing glyph). Among them the kanji and kana the
+// per-character outlines once left blank.
+TEST_F(OutlineFontShaped, EveryCharacterAloneDraws)
+{
+    const char* const characters[] = {
+        // Japanese kana and kanji
+        "\xE6\x97\xA5", "\xE6\x9C\xAC", "\xE8\xAA\x9E", "\xE3\x81\xAE", "\xE3\x82\xB9", "\xE6\x98\x9F",
+        "\xE7\xA9\xBA", "\xE5\xA4\x9C", "\xE3\x83\xAB", "\xE5\xB9\xB4", "\xE4\xBA\xAC", "\xE6\x9C\x88",
+        "\xE3\x83\x86", "\xE3\x82\xAD", "\xE3\x83\x88", "\xE6\x9D\xB1", "\xE3\x83\x9F", "\xE3\x83\xBC",
+        "\xE3\x81\x82",
+        // Cyrillic, Greek
+        "\xD0\x96", "\xD1\x8F", "\xD0\x81", "\xCE\xA9", "\xCE\xBB", "\xCF\x82",
+        // Hebrew, Arabic
+        "\xD7\xA9", "\xD7\x9D", "\xD8\xA8", "\xD8\xB9", "\xD9\x87",
+        // beyond the basic plane: an emoji, a mathematical double-struck A
+        "\xF0\x9F\x98\x80", "\xF0\x9D\x94\xB8",
+    };
+    for (const char* c : characters) {
+        SCOPED_TRACE(c);
+        const ShapedLine line = Shape(c);
+        ASSERT_EQ(line.Glyphs.size(), 1u);
+        EXPECT_NE(line.Glyphs[0].GlyphId, 0u);
+        EXPECT_FALSE(line.Glyphs[0].Glyph.Mesh.Triangles.empty()) << "from " << line.Glyphs[0].FaceFile;
+        EXPECT_GT(line.Width, 0.1);
+        EXPECT_GT(PolygonsDrawn(c), 0);
+    }
+    // Devanagari where an installed face has it.
+    if (AnyFaceHas(L'\x0915')) {
+        EXPECT_GT(PolygonsDrawn("\xE0\xA4\x95"), 0);
+    }
+}
+
+// A whole message: every character draws, none left out of the width.
+TEST_F(OutlineFontShaped, AJapaneseMessageDrawsEveryCharacter)
+{
+    const char* message = "\xE6\x98\x9F\xE6\x9C\x88\xE5\xA4\x9C \xE3\x83\x9F\xE3\x83\xAB\xE3\x82\xAD\xE3\x83\xBC"
+                          "\xE3\x82\xA6\xE3\x82\xA7\xE3\x82\xA4 2025\xE5\xB9\xB4";  // 星月夜 ミルキーウェイ 2025年
+    const ShapedLine line = Shape(message);
+    ASSERT_EQ(line.Glyphs.size(), 17u);
+    for (std::size_t i = 0; i < line.Glyphs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool blank = i == 3 || i == 11;
+        EXPECT_EQ(line.Glyphs[i].Glyph.Mesh.Triangles.empty(), blank) << line.Glyphs[i].FaceFile;
+        if (i > 0) {
+            EXPECT_GT(line.Glyphs[i].X, line.Glyphs[i - 1].X);
+        }
+    }
+}
+
+// Arabic joined into the face's contextual forms and set right to left.
+TEST_F(OutlineFontShaped, ArabicTakesItsContextualForms)
+{
+    const ShapedLine line = Shape("\xD8\xA8\xD9\x8A\xD8\xAA");  // beh yeh teh
+    ASSERT_EQ(line.Glyphs.size(), 3u);
+    // final teh, medial yeh, initial beh, from the left
+    const std::vector<unsigned int> expected = Expected(line, L"\xFE96\xFEF4\xFE91");
+    for (unsigned int id : expected)
+        ASSERT_NE(id, 0xFFFFu) << "the face " << line.Glyphs[0].FaceFile << " lacks a presentation form";
+    EXPECT_EQ(Ids(line), expected);
+}
+
+// Hebrew with digits and Latin: each run in its own order, the line the way
+// of its first letter.
+TEST_F(OutlineFontShaped, HebrewWithDigitsAndLatinInOrder)
+{
+    const struct {
+        const char* text;
+        const wchar_t* visual;  // left to right
+    } cases[] = {
+        // "shana tova 2025!"
+        {"\xD7\xA9\xD7\xA0\xD7\x94 \xD7\x98\xD7\x95\xD7\x91\xD7\x94 2025!",
+         L"!2025 \x05D4\x05D1\x05D5\x05D8 \x05D4\x05E0\x05E9"},
+        // "Orinthal shalom"
+        {"Orinthal \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", L"Orinthal \x05DD\x05D5\x05DC\x05E9"},
+        // digits first: "123 shalom olam"
+        {"123 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
+         L"\x05DD\x05DC\x05D5\x05E2 \x05DD\x05D5\x05DC\x05E9 123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ShapedLine line = Shape(c.text);
+        ASSERT_EQ(line.Glyphs.size(), std::wcslen(c.visual));
+        EXPECT_EQ(Ids(line), Expected(line, c.visual));
+        for (std::size_t i = 1; i < line.Glyphs.size(); ++i)
+            EXPECT_GT(line.Glyphs[i].X, line.Glyphs[i - 1].X) << i;
+    }
+}
+
+// A character beyond the basic plane between Latin letters comes from a
+// face that has it, in its place.
+TEST_F(OutlineFontShaped, CharactersBeyondTheBasicPlaneFallBack)
+{
+    const ShapedLine line = Shape("a\xF0\x9F\x98\x80" "b");
+    ASSERT_EQ(line.Glyphs.size(), 3u);
+    EXPECT_NE(line.Glyphs[1].FaceFile, line.Glyphs[0].FaceFile);
+    EXPECT_FALSE(line.Glyphs[1].Glyph.Mesh.Triangles.empty());
+    EXPECT_LT(line.Glyphs[0].X, line.Glyphs[1].X);
+    EXPECT_LT(line.Glyphs[1].X, line.Glyphs[2].X);
+    EXPECT_EQ(line.Glyphs[0].FaceFile, line.Glyphs[2].FaceFile);
+}
+
+// GDI's outline buffer, walked: a square and a spline come out as closed
+// polylines; a buffer that lies about its sizes or holds an unknown curve
+// ends the walk there, never reading past its end.
+class NativeOutline : public ::testing::Test {
+protected:
+    static FIXED Fixed(double v)
+    {
+        const LONG raw = static_cast<LONG>(v * 65536.0);
+        FIXED f;
+        f.value = static_cast<short>(raw >> 16);
+        f.fract = static_cast<WORD>(raw & 0xFFFF);
+        return f;
+    }
+
+    // One polygon from (0, 0): a curve of the given type through the points.
+    static std::vector<unsigned char> Polygon(WORD type, std::vector<std::pair<double, double>> points)
+    {
+        const size_t curveBytes = offsetof(TTPOLYCURVE, apfx) + points.size() * sizeof(POINTFX);
+        std::vector<unsigned char> buffer(sizeof(TTPOLYGONHEADER) + curveBytes);
+        TTPOLYGONHEADER header{};
+        header.cb = static_cast<DWORD>(buffer.size());
+        header.dwType = TT_POLYGON_TYPE;
+        header.pfxStart = POINTFX{Fixed(0), Fixed(0)};
+        std::memcpy(buffer.data(), &header, sizeof header);
+        unsigned char* curve = buffer.data() + sizeof header;
+        const WORD count = static_cast<WORD>(points.size());
+        std::memcpy(curve, &type, sizeof type);
+        std::memcpy(curve + sizeof type, &count, sizeof count);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const POINTFX p{Fixed(points[i].first), Fixed(points[i].second)};
+            std::memcpy(curve + offsetof(TTPOLYCURVE, apfx) + i * sizeof p, &p, sizeof p);
+        }
+        return buffer;
+    }
+
+    static GlyphContours Walk(const std::vector<unsigned char>& buffer, size_t size)
+    {
+        return WalkNativeOutline(buffer.data(), static_cast<DWORD>(size), 1);
+    }
+};
+
+TEST_F(NativeOutline, WalksLinesAndSplines)
+{
+    const auto square = Polygon(TT_PRIM_LINE, {{1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    GlyphContours contours = Walk(square, square.size());
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].size(), 4u);  // the closing point is not repeated
+
+    // A quadratic B-spline: two control points, an implied point on the
+    // curve between them, ending at (0, 1).
+    const auto spline = Polygon(TT_PRIM_QSPLINE, {{1, 0}, {1, 1}, {0, 1}});
+    contours = Walk(spline, spline.size());
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_GT(contours[0].size(), 8u);
+    bool passesTheImpliedPoint = false;
+    for (const GlyphPoint& p : contours[0]) {
+        EXPECT_GE(p.X, -1e-9);
+        EXPECT_LE(p.X, 1 + 1e-9);
+        EXPECT_GE(p.Y, -1e-9);
+        EXPECT_LE(p.Y, 1 + 1e-9);
+        passesTheImpliedPoint = passesTheImpliedPoint || (p.X == 1 && p.Y == 0.5);
+    }
+    EXPECT_TRUE(passesTheImpliedPoint);
+
+    // Two polygons in a row: two contours.
+    std::vector<unsigned char> two = square;
+    two.insert(two.end(), square.begin(), square.end());
+    EXPECT_EQ(Walk(two, two.size()).size(), 2u);
+}
+
+TEST_F(NativeOutline, DamagedBuffersEndTheWalk)
+{
+    const auto square = Polygon(TT_PRIM_LINE, {{1, 0}, {1, 1}, {0, 1}});
+    const struct {
+        const char* name;
+        size_t offset;  // where the damage is written
+        DWORD value;
+        size_t size;    // bytes handed over
+        size_t contours;
+    } cases[] = {
+        {"whole", 0, static_cast<DWORD>(square.size()), square.size(), 1},
+        {"cut short", 0, static_cast<DWORD>(square.size()), square.size() - 2, 0},
+        {"no room for a header", 0, static_cast<DWORD>(square.size()), sizeof(TTPOLYGONHEADER) - 1, 0},
+        {"polygon longer than the buffer", 0, static_cast<DWORD>(square.size() + 64), square.size(), 0},
+        {"polygon shorter than its header", 0, 4, square.size(), 0},
+        {"not a polygon", offsetof(TTPOLYGONHEADER, dwType), 7, square.size(), 0},
+        {"more points than there are", sizeof(TTPOLYGONHEADER), (1000u << 16) | TT_PRIM_LINE, square.size(), 0},
+        {"an unknown curve", sizeof(TTPOLYGONHEADER), (3u << 16) | 9, square.size(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> buffer = square;
+        if (c.offset == 0) {
+            std::memcpy(buffer.data(), &c.value, sizeof c.value);  // the polygon's size
+        } else {
+            std::memcpy(buffer.data() + c.offset, &c.value, sizeof c.value);
+        }
+        // Handed over in a buffer of exactly that size, so a read past it
+        // would leave the allocation.
+        std::vector<unsigned char> exact(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(c.size));
+        EXPECT_EQ(WalkNativeOutline(exact.data(), static_cast<DWORD>(exact.size()), 1).size(), c.contours);
     }
 }
 

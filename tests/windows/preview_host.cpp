@@ -2,6 +2,7 @@
 // the saver with "/p <its handle>" and checks that the saver lives inside it.
 //
 //   preview_host <saver> <stop file>
+//   preview_host <saver> --refused
 //
 // Prints "client <x> <y> <width> <height>" (screen coordinates of its client
 // area) once the preview child exists, then waits until the stop file
@@ -9,6 +10,9 @@
 // also posts input messages straight to the preview. Then it checks the
 // preview is still there, closes its own window (which takes the child with
 // it) and waits for the saver to end.
+// With --refused it starts the saver with "/p" and windows that cannot host
+// a preview (the desktop window, the shell's window, no window at all):
+// each start must end by itself with a nonzero code, having made no window.
 // Exit code 0 when all of that held.
 #include <windows.h>
 
@@ -47,12 +51,57 @@ void PumpFor(DWORD milliseconds)
     }
 }
 
+// Starts the saver with /p and a handle that cannot host a preview.
+int CheckRefused(const std::string& saver)
+{
+    const struct {
+        const char* what;
+        HWND window;
+    } cases[] = {
+        {"the desktop window", GetDesktopWindow()},
+        {"the shell's window", GetShellWindow()},
+        {"no window", reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0000))},
+    };
+    for (const auto& c : cases) {
+        if (c.window == nullptr)
+            continue;  // no shell window in this session
+        std::string commandLine =
+            "\"" + saver + "\" /p " + std::to_string(reinterpret_cast<uintptr_t>(c.window));
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        Saver = {};
+        if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &Saver))
+            return Fail("saver did not start");
+        // Bounded only so that a failing saver cannot hang the test.
+        if (WaitForSingleObject(Saver.hProcess, 60000) != WAIT_OBJECT_0) {
+            std::printf("%s: ", c.what);
+            return Fail("the saver did not refuse the window");
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(Saver.hProcess, &code);
+        CloseHandle(Saver.hProcess);
+        CloseHandle(Saver.hThread);
+        Saver = {};
+        if (code == 0) {
+            std::printf("%s: ", c.what);
+            return Fail("the saver ended with 0, as after a preview");
+        }
+        std::printf("refused %s (exit code %lu)\n", c.what, static_cast<unsigned long>(code));
+    }
+    std::printf("OK\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[2]) == "--refused")
+        return CheckRefused(argv[1]);
     if (argc != 3)
-        return Fail("usage: preview_host <saver> <stop file>");
+        return Fail("usage: preview_host <saver> <stop file> | preview_host <saver> --refused");
     const std::string saver = argv[1];
     const std::string stopFile = argv[2];
 

@@ -233,9 +233,11 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(units), &size), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(size, 70u * sizeof(wchar_t));
+    // Zeros after it while the narrow view stays within 70 bytes in every
+    // code page: Cyrillic takes two bytes a letter in the East Asian ones.
+    EXPECT_EQ(size, 61u * sizeof(wchar_t));
     EXPECT_EQ(std::wstring(units), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
-    for (DWORD i = 10; i < 70; ++i) ASSERT_EQ(units[i], L'\0') << "unit " << i;
+    for (DWORD i = 10; i < 61; ++i) ASSERT_EQ(units[i], L'\0') << "unit " << i;
     std::memset(stored.Text, 'z', TextFieldBytes - 1);
     LoadSettings(stored);
     EXPECT_STREQ(stored.Text, russian);
@@ -361,31 +363,33 @@ void SetText(SaverSettingsRecord& stored, const char* utf8)
     std::strcpy(stored.Text, utf8);
 }
 
-// Each save writes the text, its zero and zeros to 70 units, whatever was
-// stored before it: a shorter message leaves nothing of a longer one.
+// Each save writes the text, its zero and zeros (to 70 units for ASCII;
+// fewer where the narrow view of a longer one would pass 70 bytes), whatever
+// was stored before it: a shorter message leaves nothing of a longer one.
 TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
 {
     const struct {
         const char* utf8;
         std::wstring wide;
+        size_t units;
     } messages[] = {
         {"Sixty-nine characters are the most the text field takes, so: 123456",
-         L"Sixty-nine characters are the most the text field takes, so: 123456"},
-        {"\xE6\x98\x9F\xE6\x9C\x88\xE5\xA4\x9C", L"\u661F\u6708\u591C"},  // three CJK characters
-        {"\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B", L"\u0417\u0432\u0451\u0437\u0434\u044B"},
-        {"Hi", L"Hi"},
-        {"", L""},
+         L"Sixty-nine characters are the most the text field takes, so: 123456", 70},
+        {"\xE6\x98\x9F\xE6\x9C\x88\xE5\xA4\x9C", L"\u661F\u6708\u591C", 67},  // three CJK characters
+        {"\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B", L"\u0417\u0432\u0451\u0437\u0434\u044B", 64},
+        {"Hi", L"Hi", 70},
+        {"", L"", 70},
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.utf8);
         SetText(stored, m.utf8);
         SaveSettings(stored);
-        const WideText stored = ReadWideText();
-        EXPECT_EQ(stored.type, DWORD(REG_SZ));
-        EXPECT_EQ(stored.bytes, 70u * sizeof(wchar_t));
+        const WideText text = ReadWideText();
+        EXPECT_EQ(text.type, DWORD(REG_SZ));
+        EXPECT_EQ(text.bytes, m.units * sizeof(wchar_t));
         std::wstring expected = m.wide;
-        expected.resize(70, L'\0');
-        EXPECT_EQ(stored.units, expected);
+        expected.resize(m.units, L'\0');
+        EXPECT_EQ(text.units, expected);
     }
     // A longer value written by a tool before the save goes as well.
     StoreWideText(std::wstring(200, L'x'));
@@ -397,7 +401,8 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
 }
 
 // A stored text past the limit is cut at 69 characters, counted as
-// characters (not bytes or UTF-16 units), never dropped.
+// characters (not bytes or UTF-16 units), never dropped, however long it is
+// (64 KiB and more once read as empty).
 TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
 {
     const struct {
@@ -417,6 +422,13 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
          }()},
         {std::wstring(68, L'a') + L"\u00E9\u20AC\u0416", std::string(68, 'a') + "\xC3\xA9"},
         {std::wstring(69, L'b'), std::string(69, 'b')},
+        {std::wstring(32 * 1024 - 1, L'c'), std::string(69, 'c')},
+        {std::wstring(32 * 1024, L'd'), std::string(69, 'd')},
+        {std::wstring(200 * 1024, L'\u0416'), [] {
+             std::string s;
+             for (int i = 0; i < 69; ++i) s += "\xD0\x96";
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.size() << " units stored");
@@ -429,7 +441,8 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
 
 // What the narrow version wrote (RegSetValueExA, 70 bytes in the system's
 // code page, here Windows-1252) reads as the same text; and what this
-// version writes reads back through the narrow call as those same bytes.
+// version writes reads back through the narrow call as those same bytes,
+// zero-filled.
 TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
 {
     ASSERT_EQ(GetACP(), 1252u) << "the session runs in a Western locale";
@@ -453,7 +466,11 @@ TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
         SaveSettings(stored);
         const StoredValue narrow = ReadRaw("Text");
         EXPECT_EQ(narrow.type, DWORD(REG_SZ));
-        EXPECT_EQ(std::string(narrow.data.begin(), narrow.data.end()), field);
+        // The field's bytes, as many as the narrow view holds: all 70 for
+        // ASCII, fewer where a double-byte code page's view would be longer.
+        EXPECT_LE(narrow.data.size(), 70u);
+        EXPECT_GT(narrow.data.size(), c.bytes.size());
+        EXPECT_EQ(std::string(narrow.data.begin(), narrow.data.end()), field.substr(0, narrow.data.size()));
     }
 }
 

@@ -6,6 +6,9 @@
 //   saver_poke activateapp  WM_ACTIVATEAPP FALSE (closes the saver)
 //   saver_poke power        WM_POWER PWR_CRITICALRESUME (closes the saver)
 //   saver_poke powerbroadcast  WM_POWERBROADCAST (closes the saver)
+//   saver_poke wheel        WM_MOUSEWHEEL posted, as a turn of the wheel comes
+//   saver_poke hwheel       WM_MOUSEHWHEEL posted, the wheel tilted
+//   saver_poke xbutton      WM_XBUTTONDOWN posted, a side button (each closes it)
 //
 // Exit code 0 when the window was found and answered as expected.
 #include <windows.h>
@@ -59,6 +62,21 @@ int main(int argc, char** argv)
     if (std::strcmp(kind, "powerbroadcast") == 0) {
         SendMessageA(saver, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
         return 0;
+    }
+    // Input arrives posted, through the saver's queue, where the look during
+    // a frame also finds it.
+    const struct {
+        const char* kind;
+        UINT message;
+        WPARAM wParam;
+    } inputs[] = {
+        {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA)},
+        {"hwheel", WM_MOUSEHWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA))},
+        {"xbutton", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
+    };
+    for (const auto& input : inputs) {
+        if (std::strcmp(kind, input.kind) == 0)
+            return PostMessageA(saver, input.message, input.wParam, MAKELPARAM(100, 100)) ? 0 : Fail("post");
     }
     return Fail("unknown message kind");
 }

@@ -27,7 +27,8 @@ protected:
         window_ = CreateWindowA("OrinthalTestWindow", "GL test", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
-        CreateGLContext(window_, dc_, rc_);
+        // The text's depth buffer: these tests build the outline font.
+        CreateGLContext(window_, dc_, rc_, 24);
         ASSERT_NE(rc_, nullptr) << "no GL context: is DISPLAY set?";
         ASSERT_EQ(wglGetCurrentContext(), rc_);
         BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(dc_), DefaultSettings().Text, nullptr);
