@@ -267,7 +267,10 @@ ViewId Saver::AddView()
 
 bool Saver::RemoveView(ViewId id)
 {
-    for (size_t k = 1; k < views_.size(); ++k) {
+    if (views_.size() < 2) {
+        return false;
+    }
+    for (size_t k = 0; k < views_.size(); ++k) {
         if (views_[k]->Id == id) {
             views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(k));
             return true;

@@ -79,7 +79,9 @@ public:
     // A new view with a sky of its own, seeded as the next monitor's, at the
     // first view's point of the picture cycle. Its area is set when drawn.
     ViewId AddView();
-    // Frees a view's sky; the first view stays. False for an unknown id.
+    // Frees a view's sky; the others keep theirs, and the next one becomes
+    // the first when the first goes. The last view stays: false for it, as
+    // for an unknown id.
     bool RemoveView(ViewId id);
     // The views in order; the first is the first monitor's.
     std::vector<ViewId> Views() const;

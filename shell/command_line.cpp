@@ -40,6 +40,17 @@ constexpr const char* UsageBeforeSettings =
     "settings (with --root, over the built-in defaults; otherwise, --saved-root\n"
     "included, over the saved settings of \"orinthal --configure\", for this run only):\n";
 
+// Under Wayland: what draws where, and the variable that overrides it.
+std::string DisplaySystemUsage()
+{
+    const std::string variable = DisplayBackendVariable;
+    return "Under Wayland ($WAYLAND_DISPLAY set) --window and --fullscreen draw on the\n"
+           "compositor itself (full screen: a scene on every output); --root, --saved-root\n"
+           "and --window-id need an X window and are refused there.\n" +
+           variable + "=x11 draws through the X server (XWayland) instead;\n" + variable +
+           "=wayland on the compositor even without $WAYLAND_DISPLAY.\n";
+}
+
 constexpr const char* UsageAfterSettings =
     "Every option may also be spelt with a single dash (-root).\n"
     "Pictures and licence: orinthal --credits\n";
@@ -423,6 +434,6 @@ bool ReadsStoredSettings(const SaverOptions& options)
 
 const char* UsageText()
 {
-    static const std::string usage = UsageBeforeSettings + SettingsUsage() + UsageAfterSettings;
+    static const std::string usage = UsageBeforeSettings + SettingsUsage() + DisplaySystemUsage() + UsageAfterSettings;
     return usage.c_str();
 }

@@ -23,6 +23,10 @@ enum class SaverMode {
     Credits,     // --credits
 };
 
+// The variable that overrides the display system the session chooses
+// (shell/display_path.h): "x11" or "wayland".
+inline constexpr const char* DisplayBackendVariable = "ORINTHAL_BACKEND";
+
 inline constexpr int DefaultWindowWidth = 1024;
 inline constexpr int DefaultWindowHeight = 768;
 inline constexpr int MaxSurfaceSide = 8192;

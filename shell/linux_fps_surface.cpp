@@ -50,3 +50,12 @@ FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck clos
     }
     return saver.DrawFrame(frames->drawnOn, closing);
 }
+
+FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
+                                ClosingCheck closing)
+{
+    if (frames->showFps) {
+        FpsSurfaceFrameStarts(&frames->fps);
+    }
+    return saver.DrawViewFrame(view, frames->drawnOn, width, height, closing);
+}

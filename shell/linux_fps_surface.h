@@ -4,6 +4,7 @@
 #include "gl/linux_surface.h"
 #include "render/closing_check.h"
 #include "render/fps_overlay.h"
+#include "render/view.h"
 
 class Saver;
 
@@ -35,3 +36,7 @@ void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, 
 
 // Draws and presents one frame of saver (Saver::DrawFrame), timed for the overlay.
 FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck closing = nullptr);
+// The same for one view of saver alone, over the whole current drawable of
+// width x height (Saver::DrawViewFrame).
+FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
+                                ClosingCheck closing = nullptr);

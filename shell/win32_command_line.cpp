@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "shell/pointer_close_rule.h"
+
 namespace {
 
 bool IsBlank(char c)
@@ -87,8 +89,5 @@ SaverCommand ParseSaverCommandLine(const char* commandLine)
 
 bool IsClosingMouseMove(int recordedX, int recordedY, int x, int y)
 {
-    // In 64 bits, so that screen coordinates far apart cannot overflow.
-    const long long dx = static_cast<long long>(x) - recordedX;
-    const long long dy = static_cast<long long>(y) - recordedY;
-    return std::llabs(dx) + std::llabs(dy) > 4;
+    return IsClosingPointerMove(recordedX, recordedY, x, y);
 }

@@ -32,10 +32,14 @@
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/linux_display_dispatch.h"
 #include "shell/linux_program_start.h"
+#include "shell/pointer_close_rule.h"
+#include "shell/posix_close_signals.h"
 #include "shell/posix_resource_shortage.h"
 #include "shell/posix_seed.h"
 #include "shell/program_version.h"
+#include "shell/run_settings.h"
 #include "shell/scene_life.h"
 #include "shell/snapshot.h"
 #include "shell/startup_preparation.h"
@@ -45,45 +49,6 @@
 #include "shell/x11_window_manager.h"
 
 namespace {
-
-// A pointer move of more than this many pixels (across plus down) closes.
-constexpr int CloseDistance = 4;
-
-// Signals only raise a flag and wake the loop through a pipe; everything
-// else happens on the loop, so a signal at any moment (a second one during
-// shutdown included) is harmless. The first signal is the one the process
-// ends by, once everything is closed.
-volatile sig_atomic_t SignalArrived = 0;
-int SignalPipe[2] = {-1, -1};
-
-void OnSignal(int signal)
-{
-    const int saved = errno;
-    if (SignalArrived == 0) {
-        SignalArrived = signal;
-    }
-    const char byte = 1;
-    [[maybe_unused]] ssize_t wrote = write(SignalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void InstallSignalHandlers()
-{
-    if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        SignalPipe[0] = SignalPipe[1] = -1;
-    }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction inherited {};
-        // Started under nohup: SIGHUP stays ignored, as it was given to us.
-        if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
-            continue;
-        }
-        sigaction(signal, &action, nullptr);
-    }
-}
 
 // X errors must not end the process (Xlib's default handler exits). An error
 // on the window we draw into makes the loop check whether it still exists.
@@ -206,9 +171,7 @@ const char* CloseReason(const SaverWindow* saver, const XEvent& event)
         return saver->closesOnInput ? "button" : nullptr;
     case MotionNotify:
         if (saver->closesOnInput) {
-            const int distance = std::abs(event.xmotion.x_root - saver->pointerX) +
-                                 std::abs(event.xmotion.y_root - saver->pointerY);
-            if (distance > CloseDistance) {
+            if (IsClosingPointerMove(saver->pointerX, saver->pointerY, event.xmotion.x_root, event.xmotion.y_root)) {
                 return "motion";
             }
         }
@@ -344,7 +307,7 @@ Bool SpotCloseEvent(Display*, XEvent* event, XPointer found)
 // would have seen without it.
 bool ClosingDuringFrame()
 {
-    if (SignalArrived != 0) {
+    if (ArrivedCloseSignal() != 0) {
         return true;
     }
     if (DrawingWindow == nullptr || XEventsQueued(DrawingWindow->display, QueuedAfterReading) == 0) {
@@ -379,7 +342,7 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
         if (saver->cover) {
             saver->cover->Tick(MonotonicNs());
         }
-        if (saver->closeReason == nullptr && SignalArrived) {
+        if (saver->closeReason == nullptr && ArrivedCloseSignal() != 0) {
             saver->closeReason = "signal";
         }
         if (saver->closeReason == nullptr && CheckTarget) {
@@ -408,16 +371,14 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
         }
 
         XFlush(display);
-        pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipe[0], POLLIN, 0}};
+        pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {CloseSignalWakeFd(), POLLIN, 0}};
         const int64_t coverDeadline = saver->cover ? saver->cover->Deadline() : 0;
         const int64_t wake = coverDeadline != 0 && coverDeadline < deadline ? coverDeadline : deadline;
         const int64_t wait = wake > now ? wake - now : 0;
         const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
-        ppoll(watched, SignalPipe[0] >= 0 ? 2 : 1, &timeout, nullptr);
+        ppoll(watched, CloseSignalWakeFd() >= 0 ? 2 : 1, &timeout, nullptr);
         if (watched[1].revents & POLLIN) {
-            char drained[16];
-            while (read(SignalPipe[0], drained, sizeof drained) > 0) {
-            }
+            DrainCloseSignalWakeFd();
         }
     }
 }
@@ -503,15 +464,9 @@ int RunX11Saver(const SaverOptions& options)
     }
     XSetErrorHandler(OnXError);
 
-    // Under xscreensaver its settings panel is the one source of the
-    // settings: its flags over the built-in defaults. Elsewhere the flags
-    // go over what "orinthal --configure" saved. Read before the window is
-    // made: whether its visual has a depth buffer depends on them.
-    SaverSettingsRecord settings = DefaultSettings();
-    if (ReadsStoredSettings(options)) {
-        LoadSettings(settings);
-    }
-    ApplySettingsOverrides(options.overrides, &settings);
+    // Read before the window is made: whether its visual has a depth buffer
+    // depends on them.
+    const SaverSettingsRecord settings = LoadRunSettings(options);
 
     SaverWindow saver;
     saver.display = display;
@@ -527,6 +482,7 @@ int RunX11Saver(const SaverOptions& options)
     XGetWindowAttributes(display, saver.window, &attributes);
     saver.width = attributes.width;
     saver.height = attributes.height;
+    TraceStep("backend x11");
     TraceStep("create %dx%d", saver.width, saver.height);
     {
         Window root, child;
@@ -583,23 +539,6 @@ int RunX11Saver(const SaverOptions& options)
     return 0;
 }
 
-// After a clean close on SIGTERM, SIGINT or SIGHUP the process ends by that
-// same signal, as xscreensaver expects of its hacks: the parent sees death
-// by the signal, not an ordinary exit.
-void EndBySignal(int signal)
-{
-    TraceStep("exit signal %d", signal);
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    sigaddset(&unblocked, signal);
-    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
-    raise(signal);
-}
-
 // The settings dialog lives in its own program beside this one, so that the
 // saver never loads GTK. It gets this command line as it is (argv[0]
 // included, which names the dialog's process as before); only a failure to
@@ -651,6 +590,9 @@ static int RunProgram(int argc, char** argv)
     default:
         break;
     }
+    if (const int refused = RefuseUnshowableRun(options); refused != 0) {
+        return refused;
+    }
 
     RestartWithHugePageHeap(argv);
     // The sky's seed is fixed here, once: the one given, else the time's.
@@ -674,10 +616,10 @@ static int RunProgram(int argc, char** argv)
         // No loop to wake: a signal ends a snapshot the default way.
         return RunSnapshot(options);
     }
-    InstallSignalHandlers();
-    const int status = RunX11Saver(options);
-    if (status == 0 && SignalArrived != 0) {
-        EndBySignal(SignalArrived);
+    InstallCloseSignalHandlers();
+    const int status = RunOnChosenDisplay(options, RunX11Saver);
+    if (status == 0 && ArrivedCloseSignal() != 0) {
+        EndBySignal(ArrivedCloseSignal());
     }
     if (status == 0) {
         TraceStep("exit 0");

@@ -82,7 +82,8 @@ grep -qE "^#[0-9]+ .*\\b$caller\\b" "$work/gdb.log" || fail "the signal was not 
 grep -qE 'received signal SIG(SEGV|ABRT|BUS|FPE|ILL)' "$work/gdb.log" && fail "crashed"
 ticks=$(grep -c '^tick ' "$ORINTHAL_TRACE")
 [[ "$ticks" -eq "$expected_ticks" ]] || fail "$ticks frames drawn, expected $expected_ticks"
-expected="create 320x240
+expected="backend x11
+create 320x240
 load-settings
 create-gl-context
 init-scene

@@ -23,8 +23,8 @@ declare -A allowed=(
   [shell]="shell render text3d galaxy texture resources settings util gl"
 )
 ours='gl|util|settings|galaxy|texture|resources|text3d|render|shell|tests|bench|fuzz'
-platform_prefix='^(linux|posix|win32|wgl|x11|glx|egl|gtk)_'
-platform_header='^(windows|ole2|olectl|objbase|commctrl|winuser|wingdi|unistd|fcntl|strings|dlfcn|pthread|glib|gtk/.*|gio/.*|X11/.*|GL/glx|GL/glxext|EGL/.*|sys/.*|fontconfig/.*|ft2build|freetype/.*|jpeglib|jerror|gif_lib|pixman|png|stb/.*)\.h$'
+platform_prefix='^(linux|posix|win32|wgl|x11|glx|egl|gtk|wayland)_'
+platform_header='^(windows|ole2|olectl|objbase|commctrl|winuser|wingdi|unistd|fcntl|strings|dlfcn|pthread|glib|gtk/.*|gio/.*|X11/.*|GL/glx|GL/glxext|EGL/.*|sys/.*|fontconfig/.*|ft2build|freetype/.*|jpeglib|jerror|gif_lib|pixman|png|stb/.*|wayland-.*|.*-client-protocol)\.h$'
 
 bad=0
 report() { echo "$1"; bad=1; }

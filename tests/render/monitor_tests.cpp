@@ -170,7 +170,6 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     EXPECT_TRUE(Scene().RemoveView(added));
     EXPECT_EQ(Scene().FindView(added), nullptr);
     EXPECT_FALSE(Scene().RemoveView(added));
-    EXPECT_FALSE(Scene().RemoveView(Scene().Views()[0])) << "the first view stays";
     ASSERT_NE(Scene().FindView(other), nullptr);
     EXPECT_EQ(Mark(Scene().FindView(other)->Sky), kept);
     EXPECT_EQ(Scene().FindView(other)->Sky.FlightPhase[1], keptPhase);
@@ -179,9 +178,20 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     // A view added after one was removed gets a sky none has shown.
     const ViewId later = Scene().AddView();
     const SkyMark fresh = Mark(Scene().FindView(later)->Sky);
-    for (const SkyMark& shown : { Mark(CurrentSky()), kept, removed }) {
+    const SkyMark first = Mark(CurrentSky());
+    for (const SkyMark& shown : { first, kept, removed }) {
         EXPECT_FALSE(fresh == shown);
     }
+
+    // The first view can go while others remain: the next is the first now,
+    // its sky as it was. The last one stays.
+    EXPECT_TRUE(Scene().RemoveView(Scene().Views()[0]));
+    EXPECT_EQ(Scene().Views(), (std::vector<ViewId>{ other, later }));
+    EXPECT_EQ(Mark(CurrentSky()), kept);
+    EXPECT_TRUE(Scene().RemoveView(other));
+    EXPECT_FALSE(Scene().RemoveView(later)) << "the last view stays";
+    EXPECT_EQ(Mark(CurrentSky()), fresh);
+    EXPECT_EQ(Scene().DrawViewFrame(later, Surface(), 100, 50), FrameOutcome::Presented);
 }
 
 // Two savers side by side share nothing: each has its own sky and its own
@@ -249,6 +259,43 @@ TEST_F(MonitorScenes, MonitorsThatStayKeepTheirSkies)
     }
     EXPECT_FALSE(now[1] == now[2]);
     EXPECT_EQ(RenderFrame(), FrameOutcome::Presented);
+}
+
+}  // namespace
+
+namespace {
+
+// Views with a drawable each (a surface per output): a frame drawn for one
+// of them draws and moves on that view alone, at the drawable's origin and
+// the size given; the others stand still until their own frames.
+TEST_F(MonitorScenes, AViewDrawnAloneMovesOnAlone)
+{
+    InitScene(256, 96);
+    HoldCycle();
+    const ViewId first = Scene().Views()[0];
+    const ViewId second = Scene().AddView();
+    Scene().FindView(second)->Sky.Galaxies.FramesPerCycle = 1 << 30;
+    const auto phases = [&] {
+        return std::vector<int>{ Scene().FindView(first)->Sky.FlightPhase[0],
+                                 Scene().FindView(second)->Sky.FlightPhase[0] };
+    };
+    const std::vector<int> before = phases();
+
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_EQ(Scene().DrawViewFrame(second, Surface(), 128, 72), FrameOutcome::Presented);
+    }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 128);
+    EXPECT_EQ(viewport[3], 72);
+    EXPECT_EQ(FirstView().AspectRatio, 256.0 / 96.0) << "the first view's shape is its own";
+    ASSERT_EQ(Scene().DrawViewFrame(first, Surface(), 128, 96), FrameOutcome::Presented);
+
+    const std::vector<int> after = phases();
+    EXPECT_EQ(after[0], before[0] + 1);
+    EXPECT_EQ(after[1], before[1] + 5);
 }
 
 }  // namespace

@@ -131,6 +131,9 @@ for delay in 0 0.05 0.15 0.3 0.6; do
     wait "$pid"
     status=$?
     pid=
+    # xdotool sends the release to a window that may be gone by then: let
+    # the server go of the key, or the next saver starts with it held down.
+    [[ $how == key ]] && { xdotool keyup space 2>/dev/null || true; }
     if [[ $how == TERM ]]; then
       # Ended by the signal, as xscreensaver expects.
       [[ $status -eq 143 ]] || fail "$how at $delay s: status $status: $(cat "$work/end.stderr")"

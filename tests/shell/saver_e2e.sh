@@ -113,7 +113,7 @@ lifecycle() {
 expect_lifecycle() {  # SIZE CLOSE-REASON [SIGNAL]
   local expected ending="exit 0"
   [[ -n ${3:-} ]] && ending="exit signal $3"
-  expected=$(printf '%s\n' "create $1" load-settings create-gl-context init-scene start-tick ticks \
+  expected=$(printf '%s\n' "backend x11" "create $1" load-settings create-gl-context init-scene start-tick ticks \
     "close $2" stop-tick shutdown-scene destroy-gl-context "$ending")
   [[ "$(lifecycle)" == "$expected" ]] || fail "lifecycle differs; expected:
 $expected
@@ -348,7 +348,7 @@ window_id_follows_resize)
   kill -TERM "$saver_pid"
   finish 15
   # Nothing but the size changes: no second set-up.
-  expected=$(printf '%s\n' "create 480x320" load-settings create-gl-context init-scene start-tick ticks \
+  expected=$(printf '%s\n' "backend x11" "create 480x320" load-settings create-gl-context init-scene start-tick ticks \
     "resize 900x600" ticks "close signal" stop-tick shutdown-scene destroy-gl-context "exit signal 15")
   [[ "$(lifecycle)" == "$expected" ]] || fail "lifecycle: $(lifecycle)"
   ;;
