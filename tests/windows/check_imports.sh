@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The module may import only DLLs that every Windows system has: a DLL of the
 # toolchain's (libwinpthread-1.dll, libstdc++-6.dll, libgcc_s_seh-1.dll) next
-# to nothing would stop it from starting at all.
+# to nothing would stop it from starting at all. Uniscribe (usp10.dll), which
+# shapes a message outside Windows-1252, is part of every Windows system.
 #   check_imports.sh <objdump> <module>
 set -uo pipefail
 objdump=$1
 module=$2
-allowed="opengl32.dll glu32.dll gdi32.dll user32.dll advapi32.dll comctl32.dll ole32.dll oleaut32.dll kernel32.dll msvcrt.dll"
+allowed="opengl32.dll glu32.dll gdi32.dll user32.dll advapi32.dll comctl32.dll ole32.dll oleaut32.dll usp10.dll kernel32.dll msvcrt.dll"
 
 imports=$("$objdump" -p "$module" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
 if [[ -z "$imports" ]]; then
