@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "settings/linux_settings_file.h"
 #include "util/posix_file_replace.h"
 #include "settings/settings_store.h"
+#include "tests/settings/settings_store_contract.h"
 #include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,46 @@ void ExpectSameSettings(const SaverSettingsRecord& expected, const SaverSettings
     EXPECT_EQ(expected.TravelSpeed, actual.TravelSpeed);
     EXPECT_EQ(expected.CycleLength, actual.CycleLength);
 }
+
+// The key file as a store of the contract suite: a folder of its own.
+class SettingsFileStore {
+public:
+    SettingsFileStore()
+    {
+        char pattern[] = "/tmp/orinthal-settings-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            folder_ = pattern;
+        }
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    ~SettingsFileStore()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    bool Empty() const { return !folder_.empty() && fs::is_empty(folder_); }
+    void StoreNumber(const char* name, const std::vector<unsigned char>& bytes)
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char b : bytes) {
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        values_[name] = "Type=REG_DWORD\nLength=" + std::to_string(bytes.size()) + "\nHex=" + hex + "\n";
+        std::string text;
+        for (const auto& [key, value] : values_) {
+            text += "[" + key + "]\n" + value;
+        }
+        WriteFile(folder_ / "orinthal" / "settings", text);
+    }
+
+private:
+    fs::path folder_;
+    std::map<std::string, std::string> values_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(KeyFile, SettingsStoreContract, SettingsFileStore);
 
 class SettingsStore : public ::testing::Test {
 protected:
@@ -82,22 +124,6 @@ protected:
     SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
 };
 
-TEST_F(SettingsStore, NoStoreGivesDefaultsAndCreatesNothing)
-{
-    // Whatever the record held before: every field is reset, but only the
-    // default text and its zero are written into Text.
-    std::memset(&stored, 0x55, sizeof stored);
-    std::memset(stored.Text, 'x', TextFieldBytes);
-    LoadSettings(stored);
-
-    SaverSettingsRecord expected = DefaultSettings();
-    const std::string text = "Starry Starry Night";
-    std::memset(expected.Text, 'x', TextFieldBytes);
-    std::memcpy(expected.Text, text.c_str(), text.size() + 1);
-    ExpectSameSettings(expected, stored);
-    EXPECT_TRUE(fs::is_empty(folder_));
-}
-
 TEST_F(SettingsStore, NeitherXdgNorHomeMeansNoStore)
 {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -127,60 +153,22 @@ TEST_F(SettingsStore, HomeConfigIsTheFallback)
     setenv("HOME", saved.c_str(), 1);
 }
 
-TEST_F(SettingsStore, EveryFieldRoundTrips)
+// A full text of 69 characters of several scripts comes back as saved (the
+// contract suite has every other field and text).
+TEST_F(SettingsStore, FullTextOfSeveralScriptsRoundTrips)
 {
-    struct Case {
-        const char* name;
-        std::function<void(SaverSettingsRecord&)> change;
-    };
-    const Case cases[] = {
-        {"defaults", [](SaverSettingsRecord&) {}},
-        {"dialog extremes",
-         [](SaverSettingsRecord& s) {
-             s.Number = 5000; s.Background = 0; s.TextOn = 1; s.RotateX = 0; s.RotateY = 0; s.RotateZ = 0;
-             s.RotateSpeed = 4; s.TravelSpeed = 30; s.CycleLength = 120;
-         }},
-        {"values the dialog cannot make",
-         [](SaverSettingsRecord& s) {
-             s.Number = INT_MIN; s.RotateSpeed = INT_MAX; s.TravelSpeed = -1; s.CycleLength = 0;
-             s.Background = 2; s.TextOn = 255; s.RotateX = 0x80;
-         }},
-        {"full text of 69 characters of several scripts",
-         [](SaverSettingsRecord& s) {
-             std::string text;
-             const char* characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xC2\x81", "\xD0\x96", "\xCE\xA9",
-                                         "\xE3\x81\x8B", "\xD8\xB9", "\xF0\x9F\x8C\x8C", "a"};
-             for (int i = 0; i < 69; ++i) text += characters[i % std::size(characters)];
-             std::memset(s.Text, 0, TextFieldBytes);
-             std::memcpy(s.Text, text.data(), text.size());
-         }},
-        {"garbage after the terminator",
-         [](SaverSettingsRecord& s) {
-             std::memcpy(s.Text, "Hi\0\x01\xff\0\0zz", 10);
-             s.Text[TextFieldBytes - 1] = '\x7f';
-         }},
-        {"spaces, separators and escapes",
-         [](SaverSettingsRecord& s) {
-             std::memset(s.Text, 0, TextFieldBytes);
-             std::strcpy(s.Text, "  [Text] # a=b \\n \\s  ");
-         }},
-        {"control characters",
-         [](SaverSettingsRecord& s) {
-             std::memset(s.Text, 0, TextFieldBytes);
-             std::strcpy(s.Text, "line\none\ttab\r");
-         }},
-        {"empty text", [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SaverSettingsRecord written = DefaultSettings();
-        c.change(written);
-        stored = written;
-        SaveSettings(stored);
-        std::memset(&stored, 0xAA, sizeof stored);
-        LoadSettings(stored);
-        ExpectSameSettings(written, stored);
-    }
+    std::string text;
+    const char* characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xC2\x81", "\xD0\x96", "\xCE\xA9",
+                                "\xE3\x81\x8B", "\xD8\xB9", "\xF0\x9F\x8C\x8C", "a"};
+    for (int i = 0; i < 69; ++i) text += characters[i % std::size(characters)];
+    SaverSettingsRecord written = DefaultSettings();
+    std::memset(written.Text, 0, TextFieldBytes);
+    std::memcpy(written.Text, text.data(), text.size());
+    stored = written;
+    SaveSettings(stored);
+    std::memset(&stored, 0xAA, sizeof stored);
+    LoadSettings(stored);
+    ExpectSameSettings(written, stored);
 }
 
 TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
@@ -221,14 +209,6 @@ TEST_F(SettingsStore, FolderIsCreatedPrivate)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST_F(SettingsStore, FileWithOnlyNumberKeepsTheOtherDefaults)
-{
-    const SaverSettingsRecord loaded = LoadFrom("[Number]\nType=REG_DWORD\nLength=4\nData=3000\n");
-    SaverSettingsRecord expected = DefaultSettings();
-    expected.Number = 3000;
-    ExpectSameSettings(expected, loaded);
-}
-
 TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
 {
     // Every reader treats a nonzero flag as on; the store keeps the 2.
@@ -245,29 +225,9 @@ TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
     EXPECT_EQ(stored.TextOn, 2);
 }
 
-// Administrators' tools write flags as 4-byte DWORDs (or wider): nonzero is
-// on, zero off, whatever the low byte; a save still writes one byte.
-TEST_F(SettingsStore, WideFlagsReadAsOnWhenNonzero)
+// A flag read from a wider number is saved as one byte again.
+TEST_F(SettingsStore, WideFlagsAreSavedAsOneByte)
 {
-    const struct {
-        const char* value;  // Length and Hex of the stored Background
-        uint8_t flag;
-    } cases[] = {
-        {"Length=4\nHex=00000000", 0}, {"Length=4\nHex=01000000", 1}, {"Length=4\nHex=02000000", 2},
-        {"Length=4\nHex=00010000", 1}, {"Length=4\nHex=00000001", 1}, {"Length=4\nHex=ffffffff", 1},
-        {"Length=2\nHex=0001", 1},     {"Length=8\nHex=0000000001000000", 1},
-        {"Length=8\nHex=0000000000000000", 0}, {"Length=1\nHex=00", 0}, {"Length=1\nHex=ff", 255},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        stored = DefaultSettings();
-        const SaverSettingsRecord loaded =
-            LoadFrom(std::string("[Background]\nType=REG_DWORD\n") + c.value + "\n");
-        EXPECT_EQ(loaded.Background, c.flag);
-        SaverSettingsRecord expected = DefaultSettings();
-        expected.Background = c.flag;
-        ExpectSameSettings(expected, loaded);
-    }
     // 256 as a DWORD: its low byte alone would be off.
     EXPECT_EQ(LoadFrom("[Background]\nType=REG_DWORD\nLength=4\nData=256\n").Background, 1);
     SaveSettings(stored);

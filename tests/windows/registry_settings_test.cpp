@@ -12,6 +12,7 @@
 #include "galaxy/random_source.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_store.h"
+#include "tests/settings/settings_store_contract.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ StoredValue ReadRaw(const char* name)
     return value;
 }
 
+// The registry as a store of the contract suite: the key deleted before and after.
+class RegistryStore {
+public:
+    RegistryStore() { DeleteKey(); }
+    ~RegistryStore() { DeleteKey(); }
+    bool Empty() const { return !KeyExists(); }
+    void StoreNumber(const char* name, const std::vector<unsigned char>& bytes)
+    {
+        StoreRaw(name, bytes.size() == 8 ? REG_QWORD : REG_DWORD, bytes.data(), static_cast<DWORD>(bytes.size()));
+    }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Registry, SettingsStoreContract, RegistryStore);
+
 class RegistrySettings : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,30 +88,6 @@ protected:
 
     SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
 };
-
-void ExpectSame(const SaverSettingsRecord& a, const SaverSettingsRecord& b)
-{
-    EXPECT_EQ(a.Number, b.Number);
-    EXPECT_EQ(a.Background, b.Background);
-    EXPECT_EQ(a.TextOn, b.TextOn);
-    EXPECT_STREQ(a.Text, b.Text);
-    EXPECT_EQ(a.RotateX, b.RotateX);
-    EXPECT_EQ(a.RotateY, b.RotateY);
-    EXPECT_EQ(a.RotateZ, b.RotateZ);
-    EXPECT_EQ(a.RotateSpeed, b.RotateSpeed);
-    EXPECT_EQ(a.TravelSpeed, b.TravelSpeed);
-    EXPECT_EQ(a.CycleLength, b.CycleLength);
-}
-
-TEST_F(RegistrySettings, NoKeyGivesTheDefaultsAndCreatesNothing)
-{
-    stored.Number = 4321;
-    stored.Background = 0;
-    std::strcpy(stored.Text, "left over");
-    LoadSettings(stored);
-    ExpectSame(stored, DefaultSettings());
-    EXPECT_FALSE(KeyExists());
-}
 
 TEST_F(RegistrySettings, SaveWritesTheTableTypesAndLengths)
 {
@@ -125,37 +116,6 @@ TEST_F(RegistrySettings, SaveWritesTheTableTypesAndLengths)
     EXPECT_EQ(ReadRaw("TextOn").data, std::vector<unsigned char>{0});
     const StoredValue text = ReadRaw("Text");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data.data())), "Starry Starry Night");
-}
-
-TEST_F(RegistrySettings, LoadAfterSaveGivesEveryFieldBack)
-{
-    SaverSettingsRecord chosen = {};
-    chosen.Number = 4500;
-    chosen.Background = 0;
-    chosen.TextOn = 1;
-    std::strcpy(chosen.Text, "Sixty-nine characters are the most the text field takes, so: 123456");
-    chosen.RotateX = 0;
-    chosen.RotateY = 1;
-    chosen.RotateZ = 0;
-    chosen.RotateSpeed = 4;
-    chosen.TravelSpeed = 30;
-    chosen.CycleLength = 120;
-    stored = chosen;
-    SaveSettings(stored);
-
-    stored = DefaultSettings();
-    LoadSettings(stored);
-    ExpectSame(stored, chosen);
-}
-
-TEST_F(RegistrySettings, AbsentValuesKeepTheirDefaults)
-{
-    const DWORD number = 3000;
-    StoreRaw("Number", REG_DWORD, &number, sizeof number);
-    LoadSettings(stored);
-    SaverSettingsRecord expected = DefaultSettings();
-    expected.Number = 3000;
-    ExpectSame(stored, expected);
 }
 
 TEST_F(RegistrySettings, StoredValuesAreTakenAsTheyAre)
@@ -246,36 +206,9 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
 // What `reg add /t REG_DWORD`, .reg files and policies write: 4-byte DWORDs
 // (and now and then a QWORD). Nonzero is on, zero off, whatever the low byte;
 // the one-byte values this store writes keep reading as they are.
-TEST_F(RegistrySettings, FlagsStoredAsWideNumbersReadAsOnWhenNonzero)
+// A flag read from a wider number is saved as one byte again, as a DWORD.
+TEST_F(RegistrySettings, WideFlagsAreSavedAsOneByte)
 {
-    const struct {
-        DWORD type;
-        unsigned long long value;
-        DWORD size;
-        uint8_t flag;
-    } cases[] = {
-        {REG_DWORD, 0, 4, 0},          {REG_DWORD, 1, 4, 1},     {REG_DWORD, 2, 4, 2},
-        {REG_DWORD, 256, 4, 1},        {REG_DWORD, 0x01000000, 4, 1}, {REG_DWORD, 0xFFFFFFFF, 4, 1},
-        {REG_QWORD, 0x100000000ull, 8, 1}, {REG_QWORD, 0, 8, 0},  {REG_DWORD, 0, 1, 0},
-        {REG_DWORD, 1, 1, 1},          {REG_DWORD, 2, 1, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.size << " bytes of " << c.value);
-        for (const char* name : {"Background", "TextOn", "RotateX", "RotateY", "RotateZ"})
-            StoreRaw(name, c.type, &c.value, c.size);
-        // Every flag starts opposite to what the value should give.
-        const uint8_t opposite = c.flag == 0 ? 1 : 0;
-        stored.Background = stored.TextOn = opposite;
-        stored.RotateX = stored.RotateY = stored.RotateZ = opposite;
-        LoadSettings(stored);
-        EXPECT_EQ(stored.Background, c.flag);
-        EXPECT_EQ(stored.TextOn, c.flag);
-        EXPECT_EQ(stored.RotateX, c.flag);
-        EXPECT_EQ(stored.RotateY, c.flag);
-        EXPECT_EQ(stored.RotateZ, c.flag);
-        EXPECT_EQ(stored.Number, 2000);
-    }
-
     // A save after reading a DWORD flag writes the one byte, as always.
     const DWORD off = 0, on = 256;
     StoreRaw("Background", REG_DWORD, &off, sizeof off);
