@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "galaxy/galaxy_set.h"
-#include "render/monitor_scenes.h"
-#include "text3d/outline_font.h"
-#include "render/scene.h"
+#include "render/saver.h"
 #include "settings/settings_store.h"
 #include "shell/egl_context.h"
 
@@ -30,30 +28,29 @@ void FrameCost(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    SaverSettings = DefaultSettings();
-    SaverSettings.Number = number > 0 ? number : 2;
-    SaverSettings.TextOn = textOn;
-    SceneState = StartSceneState();
-    FixSceneSeed(1);
-    BuildOutlineFont(HeadlessSurface(context));
-    InitScene(Width, Height);
-    GalaxySet.FramesPerCycle = 1 << 30;  // no rebuild inside the measurement
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Number = number > 0 ? number : 2;
+    settings.TextOn = textOn;
+    Saver saver(settings, 1);
+    saver.Start(HeadlessSurface(context), Width, Height, true);
+    GalaxySetRecord& galaxies = saver.FirstSky().Galaxies;
+    galaxies.FramesPerCycle = 1 << 30;  // no rebuild inside the measurement
     long stars = 0;
-    for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
+    for (int g = 0; g < galaxies.GalaxyCount; ++g) {
         if (number == 0) {
-            GalaxySet.Galaxies[g].StarCount = 0;
+            galaxies.Galaxies[g].StarCount = 0;
         }
-        stars += GalaxySet.Galaxies[g].StarCount;
+        stars += galaxies.Galaxies[g].StarCount;
     }
     // The first frames compile GL's state; they are not the steady cost.
     for (int frame = 0; frame < 5; ++frame) {
-        RenderFrame(HeadlessSurface(context));
+        saver.DrawFrame(HeadlessSurface(context));
     }
     for (auto _ : state) {
-        RenderFrame(HeadlessSurface(context));
+        saver.DrawFrame(HeadlessSurface(context));
     }
     state.counters["stars"] = static_cast<double>(stars);
-    ShutdownScene();
+    saver.Stop();
     DestroyHeadlessContext(context);
 }
 
@@ -85,27 +82,26 @@ void MonitorsFrameCost(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    SaverSettings = DefaultSettings();
-    SaverSettings.TextOn = 1;
-    SceneState = StartSceneState();
-    FixSceneSeed(1);
-    BuildOutlineFont(HeadlessSurface(context));
-    InitScene(width, height);
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.TextOn = 1;
+    Saver saver(settings, 1);
+    saver.Start(HeadlessSurface(context), width, height, true);
     std::vector<MonitorArea> areas;
     for (int m = 0; m < monitors; ++m) {
         areas.push_back({m * 1920, 0, 1920, 1080});
     }
-    SetMonitorAreas(width, height, areas);
+    saver.SetMonitorAreas(width, height, areas);
     // No rebuild inside the measurement, on any monitor.
-    ForEachMonitorScene([](float) { GalaxySet.FramesPerCycle = 1 << 30; }, 0, false);
+    for (const ViewId id : saver.Views()) {
+        saver.FindView(id)->Sky.Galaxies.FramesPerCycle = 1 << 30;
+    }
     for (int frame = 0; frame < 5; ++frame) {
-        RenderFrame(HeadlessSurface(context));
+        saver.DrawFrame(HeadlessSurface(context));
     }
     for (auto _ : state) {
-        RenderFrame(HeadlessSurface(context));
+        saver.DrawFrame(HeadlessSurface(context));
     }
-    ForgetMonitorScenes();
-    ShutdownScene();
+    saver.Stop();
     DestroyHeadlessContext(context);
 }
 

@@ -10,19 +10,19 @@ namespace {
 
 void RegenerateAtNumber5000(benchmark::State& state)
 {
-    SaverSettings = DefaultSettings();
-    SaverSettings.Number = 5000;
-    SeedRandom(1);
-    AllocateGalaxies();
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Number = 5000;
+    RandomSource random(1);
+    GalaxySetRecord set;
+    AllocateGalaxies(set, settings, random);
     long stars = 0;
     for (auto _ : state) {
-        RegenerateGalaxies();
-        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) stars += GalaxySet.Galaxies[g].StarCount;
-        benchmark::DoNotOptimize(GalaxySet.Galaxies[0].Stars);
+        RegenerateGalaxies(set, settings.Number, random);
+        for (int g = 0; g < set.GalaxyCount; ++g) stars += set.Galaxies[g].StarCount;
+        benchmark::DoNotOptimize(set.Galaxies[0].Stars);
         benchmark::ClobberMemory();
     }
     state.counters["stars"] = benchmark::Counter(static_cast<double>(stars), benchmark::Counter::kAvgIterations);
-    FreeGalaxies(GalaxySet);
 }
 BENCHMARK(RegenerateAtNumber5000)->Unit(benchmark::kMillisecond);
 

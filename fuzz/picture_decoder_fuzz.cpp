@@ -3,15 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "texture/linux_picture.h"
 #include "texture/picture_decoder.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // 65536 pixels reach every path; larger pictures only slow each run.
-    SetPicturePixelLimit(1u << 16);
-    return 0;
-}
+// The decoder is built with its pixel limit lowered for fuzzing
+// (texture/linux_picture.h): larger pictures would only slow each run.
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

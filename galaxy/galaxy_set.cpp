@@ -7,9 +7,6 @@
 
 #include "galaxy/galaxy_shapes.h"
 #include "galaxy/random_source.h"
-#include "settings/settings_store.h"
-
-GalaxySetRecord GalaxySet = {nullptr, 0, 0, 0};
 
 namespace {
 
@@ -27,10 +24,10 @@ int StarBudget(int number)
     return std::clamp(number, SmallestStarBudget, LargestStarBudget);
 }
 
-int DrawStarCount(int number)
+int DrawStarCount(int number, RandomSource& random)
 {
     const int half = StarBudget(number) / 2;
-    return half + NextRandom() % half;
+    return half + NextRandom(random) % half;
 }
 
 int FramesPerCycleFor(int cycleLength)
@@ -39,38 +36,65 @@ int FramesPerCycleFor(int cycleLength)
     return static_cast<int>(std::min<int64_t>(frames, INT_MAX));
 }
 
-void AllocateGalaxies()
+GalaxySetRecord::GalaxySetRecord(GalaxySetRecord&& other) noexcept
+    : Galaxies(other.Galaxies),
+      GalaxyCount(other.GalaxyCount),
+      FramesPerCycle(other.FramesPerCycle),
+      FrameCounter(other.FrameCounter)
 {
-    GalaxySet.FramesPerCycle = FramesPerCycleFor(SaverSettings.CycleLength);
-    GalaxySet.FrameCounter = 0;
-    FreeGalaxies(GalaxySet);
-    GalaxySet.GalaxyCount = std::max(ConfiguredGalaxyCount, 1);
-    // Without memory the set stays unbuilt; the renderer draws no galaxies.
-    GalaxySet.Galaxies = new (std::nothrow) Galaxy[GalaxySet.GalaxyCount]();
-    if (GalaxySet.Galaxies == nullptr) return;
-    RegenerateGalaxies();
+    other.Galaxies = nullptr;
 }
 
-void RegenerateGalaxies()
+GalaxySetRecord& GalaxySetRecord::operator=(GalaxySetRecord&& other) noexcept
 {
-    if (GalaxySet.Galaxies == nullptr) return;
-    for (int i = 0; i < GalaxySet.GalaxyCount; ++i) {
-        Galaxy& galaxy = GalaxySet.Galaxies[i];
+    if (this != &other) {
+        FreeGalaxies(*this);
+        Galaxies = other.Galaxies;
+        GalaxyCount = other.GalaxyCount;
+        FramesPerCycle = other.FramesPerCycle;
+        FrameCounter = other.FrameCounter;
+        other.Galaxies = nullptr;
+    }
+    return *this;
+}
+
+GalaxySetRecord::~GalaxySetRecord()
+{
+    FreeGalaxies(*this);
+}
+
+void AllocateGalaxies(GalaxySetRecord& set, const SaverSettingsRecord& settings, RandomSource& random)
+{
+    set.FramesPerCycle = FramesPerCycleFor(settings.CycleLength);
+    set.FrameCounter = 0;
+    FreeGalaxies(set);
+    set.GalaxyCount = std::max(ConfiguredGalaxyCount, 1);
+    // Without memory the set stays unbuilt; the renderer draws no galaxies.
+    set.Galaxies = new (std::nothrow) Galaxy[set.GalaxyCount]();
+    if (set.Galaxies == nullptr) return;
+    RegenerateGalaxies(set, settings.Number, random);
+}
+
+void RegenerateGalaxies(GalaxySetRecord& set, int number, RandomSource& random)
+{
+    if (set.Galaxies == nullptr) return;
+    for (int i = 0; i < set.GalaxyCount; ++i) {
+        Galaxy& galaxy = set.Galaxies[i];
         // Free first, so a rebuild never holds two generations of stars.
         delete[] galaxy.Stars;
         galaxy.Stars = nullptr;
         galaxy.StarCount = 0;
 
-        const int count = DrawStarCount(SaverSettings.Number);
+        const int count = DrawStarCount(number, random);
         galaxy.Stars = new (std::nothrow) StarRecord[count];
         // A galaxy that gets no memory is simply empty this cycle.
         galaxy.StarCount = galaxy.Stars != nullptr ? count : 0;
 
         // Shape and scheme are drawn even for an empty galaxy, so each galaxy
         // always makes its three draws.
-        const auto shape = static_cast<GalaxyShape>(NextRandom() % 7);
-        const auto scheme = static_cast<ColourScheme>(NextRandom() % 4);
-        GenerateGalaxy(galaxy.Stars, galaxy.StarCount, shape, scheme);
+        const auto shape = static_cast<GalaxyShape>(NextRandom(random) % 7);
+        const auto scheme = static_cast<ColourScheme>(NextRandom(random) % 4);
+        GenerateGalaxy(galaxy.Stars, galaxy.StarCount, shape, scheme, random);
     }
 }
 

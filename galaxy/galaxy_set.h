@@ -4,24 +4,32 @@
 #include <climits>
 #include <cstddef>
 
+#include "galaxy/random_source.h"
 #include "galaxy/star.h"
+#include "settings/settings_record.h"
 
 struct Galaxy {
     int StarCount;
     StarRecord* Stars;  // owned; nullptr before the first build
 };
 
+// A sky's galaxies. It owns them: a set is moved, never copied, and frees
+// its stars when it goes.
 struct GalaxySetRecord {
-    Galaxy* Galaxies;   // owned; nullptr when the set is not built
-    int GalaxyCount;
-    int FramesPerCycle;
-    int FrameCounter;
+    Galaxy* Galaxies = nullptr;  // nullptr when the set is not built
+    int GalaxyCount = 0;
+    int FramesPerCycle = 0;
+    int FrameCounter = 0;
+
+    GalaxySetRecord() = default;
+    GalaxySetRecord(const GalaxySetRecord&) = delete;
+    GalaxySetRecord& operator=(const GalaxySetRecord&) = delete;
+    GalaxySetRecord(GalaxySetRecord&& other) noexcept;
+    GalaxySetRecord& operator=(GalaxySetRecord&& other) noexcept;
+    ~GalaxySetRecord();
 };
 
 inline constexpr int ConfiguredGalaxyCount = 3;
-
-// The process-wide galaxy set.
-extern GalaxySetRecord GalaxySet;
 
 // The most that all galaxies' star arrays together may take: about 100 MB.
 inline constexpr std::size_t StarArraysByteLimit = 100'000'000;
@@ -38,14 +46,15 @@ inline constexpr int LargestStarBudget = static_cast<int>(std::min<std::size_t>(
 // cannot ask for gigabytes. In between, Number is used as stored.
 int StarBudget(int number);
 // A galaxy's star count: half the budget plus one draw modulo that half.
-int DrawStarCount(int number);
+int DrawStarCount(int number, RandomSource& random);
 // CycleLength x 20 frames, held to the int range instead of overflowing; a
 // CycleLength below 1 counts as 1 (one rebuild and picture a second at most).
 int FramesPerCycleFor(int cycleLength);
 
-// Builds the set from scratch from the current settings.
-void AllocateGalaxies();
-// Gives every galaxy of the built set a new star count, shape, scheme and stars.
-void RegenerateGalaxies();
+// Builds the set from scratch from the settings, drawing from random.
+void AllocateGalaxies(GalaxySetRecord& set, const SaverSettingsRecord& settings, RandomSource& random);
+// Gives every galaxy of the built set a new star count (from the star budget
+// number), shape, scheme and stars.
+void RegenerateGalaxies(GalaxySetRecord& set, int number, RandomSource& random);
 // Frees all stars and the galaxy array; harmless on a set that is not built.
 void FreeGalaxies(GalaxySetRecord& set);

@@ -28,7 +28,9 @@ struct ArmParameters {
 // Builds an arm whose sweep is pi + sweepExtra, with its derived values.
 ArmParameters MakeArm(double startAngle, double sweepExtra, double growth, double shiftX);
 
-void FillBall(StarRecord* stars, int first, int end, double rx, double ry, double rz, ColourScheme scheme);
-void FillArm(StarRecord* stars, int first, int end, const ArmParameters& arm, ColourScheme scheme);
+void FillBall(StarRecord* stars, int first, int end, double rx, double ry, double rz, ColourScheme scheme,
+              RandomSource& random);
+void FillArm(StarRecord* stars, int first, int end, const ArmParameters& arm, ColourScheme scheme,
+             RandomSource& random);
 // Fills all n records of stars with the shape's sections, in index order.
-void GenerateGalaxy(StarRecord* stars, int n, GalaxyShape shape, ColourScheme scheme);
+void GenerateGalaxy(StarRecord* stars, int n, GalaxyShape shape, ColourScheme scheme, RandomSource& random);

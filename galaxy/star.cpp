@@ -37,17 +37,17 @@ ColourClass ColourClassFor(ColourScheme scheme, int p)
     return SchemeBands[scheme & 3][BandOf(p)];
 }
 
-void PickStarColour(StarRecord& star, ColourScheme scheme)
+void PickStarColour(StarRecord& star, ColourScheme scheme, RandomSource& random)
 {
-    const int p = NextRandom() % 100;
+    const int p = NextRandom(random) % 100;
     const float* rgb = ColourTable[ColourClassFor(scheme, p)];
     star.Red = static_cast<double>(rgb[0]);
     star.Green = static_cast<double>(rgb[1]);
     star.Blue = static_cast<double>(rgb[2]);
 }
 
-void FinishStar(StarRecord& star, ColourScheme scheme)
+void FinishStar(StarRecord& star, ColourScheme scheme, RandomSource& random)
 {
-    PickStarColour(star, scheme);
-    star.Size = 1.0 + UnitRandom();
+    PickStarColour(star, scheme, random);
+    star.Size = 1.0 + UnitRandom(random);
 }

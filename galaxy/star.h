@@ -1,5 +1,6 @@
 #pragma once
 // One star, and the colour classes and schemes that tint a galaxy.
+#include "galaxy/random_source.h"
 
 struct StarRecord {
     double X, Y, Z;          // in the galaxy's own frame
@@ -14,6 +15,6 @@ enum ColourScheme : int { BlueScheme = 0, WhiteScheme = 1, YellowScheme = 2, Red
 ColourClass ColourClassFor(ColourScheme scheme, int p);
 
 // One draw: sets Red, Green and Blue from the scheme.
-void PickStarColour(StarRecord& star, ColourScheme scheme);
+void PickStarColour(StarRecord& star, ColourScheme scheme, RandomSource& random);
 // Colour draw, then size draw: the last two draws of every star.
-void FinishStar(StarRecord& star, ColourScheme scheme);
+void FinishStar(StarRecord& star, ColourScheme scheme, RandomSource& random);

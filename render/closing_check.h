@@ -1,13 +1,12 @@
 #pragma once
 // A frame that no one will see need not be finished. While the program is
-// closing (a signal, a key, a pointer move that ends the saver), RenderFrame
-// gives its frame up between galaxies and every few thousand stars, so a
-// slow frame does not hold the close back. The shell sets the check; with
-// none set every frame runs to its end. A frame that is finished makes the
-// same GL calls either way.
+// closing (a signal, a key, a pointer move that ends the saver), a frame is
+// given up between galaxies and every few thousand stars, so a slow frame
+// does not hold the close back. The shell hands its check to each frame it
+// draws; with none every frame runs to its end. A frame that is finished
+// makes the same GL calls either way.
 using ClosingCheck = bool (*)();
-void SetClosingCheck(ClosingCheck check);
 
-// Whether the last frame was given up so (nothing of it was presented); the
-// shells note it in their lifecycle trace.
-bool FrameGivenUp();
+// How a frame ended: shown, or given up part-way with nothing presented
+// (the shells note that in their lifecycle trace).
+enum class FrameOutcome { Presented, GivenUp };

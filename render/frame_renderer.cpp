@@ -6,18 +6,13 @@
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
-#include "render/depth_buffer.h"
 #include "render/frame_steps.h"
-#include "render/monitor_scenes.h"
+#include "render/view.h"
 #include "text3d/outline_font.h"
-#include "render/scene.h"
 #include "render/star_sprite.h"
-#include "settings/settings_store.h"
 
 namespace {
 
-// SceneState keeps a phase and a spin for three galaxies.
-constexpr int PlacedGalaxies = 3;
 static_assert(ConfiguredGalaxyCount <= PlacedGalaxies);
 
 constexpr double HalfPi = Pi / 2;
@@ -28,11 +23,9 @@ constexpr float AngleLimit = 360;
 // largest budget a frame then looks a few hundred times.
 constexpr int StarsBetweenClosingChecks = 4096;
 
-ClosingCheck Closing = nullptr;
-
-bool ProgramClosing()
+bool ProgramClosing(ClosingCheck closing)
 {
-    return Closing != nullptr && Closing();
+    return closing != nullptr && closing();
 }
 
 // Spin step per unit of RotateSpeed, one per galaxy (the last serves the rest).
@@ -61,14 +54,9 @@ void WrapAngle(float& angle)
 
 }  // namespace
 
-void SetClosingCheck(ClosingCheck check)
+float FrameTimeScale(const SaverSettingsRecord& settings)
 {
-    Closing = check;
-}
-
-float FrameTimeScale()
-{
-    return SaverSettings.TravelSpeed * 0.001f;
+    return settings.TravelSpeed * 0.001f;
 }
 
 void FlightOffset(int galaxy, int phase, float timeScale, double offset[3])
@@ -117,20 +105,20 @@ PlateCrop CropToFill(double viewAspect, double pictureAspect)
     return crop;
 }
 
-void DrawBackgroundPlate()
+void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect)
 {
-    int index = SceneState.BackgroundIndex;
+    int index = backgroundIndex;
     if (index < 0 || index >= BackgroundCount) {
         index = 0;
     }
     glEnable(GL_TEXTURE_2D);
     // 57 units high at 4:3 and wider; a taller view's wider field needs more.
-    const double scale = TallViewScale(SceneState.AspectRatio);
-    const float w = static_cast<float>(SceneState.AspectRatio * 57 * scale);
+    const double scale = TallViewScale(viewAspect);
+    const float w = static_cast<float>(viewAspect * 57 * scale);
     const float h = static_cast<float>(57 * scale);
-    const PlateCrop crop = CropToFill(SceneState.AspectRatio,
+    const PlateCrop crop = CropToFill(viewAspect,
                                       static_cast<double>(BackgroundPictureWidth) / BackgroundPictureHeight);
-    glBindTexture(GL_TEXTURE_2D, SceneState.BackgroundTextures[index].glName);
+    glBindTexture(GL_TEXTURE_2D, backgrounds.Textures[index].glName);
     glBegin(GL_POLYGON);
     glColor4f(1, 1, 1, 1);
     glTexCoord2f(crop.U0, crop.V0);
@@ -145,10 +133,10 @@ void DrawBackgroundPlate()
     glDisable(GL_TEXTURE_2D);
 }
 
-void DrawTextStep(float timeScale)
+void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettingsRecord& settings, float timeScale)
 {
     const double s = timeScale;
-    const int q = SceneState.TextPhase;
+    const int q = sky.TextPhase;
     const double x = (std::sin(s * 0.71 * q * HalfPi) + 1) * 0.5 * 10 - 5;
     const double y = (std::sin(s * 0.53 * q * HalfPi) + 1) * 0.5 * 10 - 5;
     const double z = (std::sin(s * 0.37 * q * HalfPi) + 1) * 0.5 * -12;
@@ -156,49 +144,49 @@ void DrawTextStep(float timeScale)
     glLoadIdentity();
     glTranslatef(0, 0, -10);
     glTranslatef(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    const float spin = SceneState.TextSpin;
-    if (SaverSettings.RotateX) {
+    const float spin = sky.TextSpin;
+    if (settings.RotateX) {
         glRotatef(spin, 1, 0, 0);
     }
-    if (SaverSettings.RotateY) {
+    if (settings.RotateY) {
         glRotatef(spin, 0, 1, 0);
     }
-    if (SaverSettings.RotateZ) {
+    if (settings.RotateZ) {
         glRotatef(spin, 0, 0, 1);
     }
 
     // The stored text is terminated within its field; a copy with a final
     // terminator keeps a damaged record from being read past its end.
     char text[TextFieldBytes + 1];
-    std::memcpy(text, SaverSettings.Text, TextFieldBytes);
+    std::memcpy(text, settings.Text, TextFieldBytes);
     text[TextFieldBytes] = '\0';
     glDisable(GL_TEXTURE_2D);
-    PrintFlyingText(text);
+    PrintFlyingText(font, sky.TextColour, text);
 
-    SceneState.TextSpin += SaverSettings.RotateSpeed;
-    WrapAngle(SceneState.TextSpin);
-    AdvancePhase(SceneState.TextPhase);
+    sky.TextSpin += settings.RotateSpeed;
+    WrapAngle(sky.TextSpin);
+    AdvancePhase(sky.TextPhase);
     glLoadIdentity();
 }
 
-void PlaceGalaxy(int galaxy, float timeScale)
+SpriteCorners PlaceGalaxy(Sky& sky, int galaxy, float timeScale, int rotateSpeed)
 {
     const int slot = galaxy < PlacedGalaxies ? galaxy : PlacedGalaxies - 1;
     glLoadIdentity();
     glTranslatef(0, 0, -20);
 
     double offset[3];
-    FlightOffset(galaxy, SceneState.FlightPhase[slot], timeScale, offset);
+    FlightOffset(galaxy, sky.FlightPhase[slot], timeScale, offset);
     glTranslatef(static_cast<float>(offset[0]), static_cast<float>(offset[1]), static_cast<float>(offset[2]));
 
-    const float a = SceneState.GalaxySpin[slot];
+    const float a = sky.GalaxySpin[slot];
     glRotatef(a, 1, 0, 0);
     glRotatef(a, 0, 1, 0);
     glRotatef(a, 0, 0, 1);
 
-    SceneState.GalaxySpin[slot] = static_cast<float>(SceneState.GalaxySpin[slot] + SaverSettings.RotateSpeed * SpinStep[slot]);
-    WrapAngle(SceneState.GalaxySpin[slot]);
-    AdvancePhase(SceneState.FlightPhase[slot]);
+    sky.GalaxySpin[slot] = static_cast<float>(sky.GalaxySpin[slot] + rotateSpeed * SpinStep[slot]);
+    WrapAngle(sky.GalaxySpin[slot]);
+    AdvancePhase(sky.FlightPhase[slot]);
 
     // The screen's right and up directions in the galaxy's own frame: the
     // first two rows of the modelview rotation. Every sprite is built from
@@ -207,115 +195,84 @@ void PlaceGalaxy(int galaxy, float timeScale)
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const float right[3] = { m[0], m[4], m[8] };
     const float up[3] = { m[1], m[5], m[9] };
+    SpriteCorners corners;
     for (int i = 0; i < 3; ++i) {
-        SceneState.CornerUpperLeft[i] = up[i] - right[i];
-        SceneState.CornerLowerLeft[i] = -(right[i] + up[i]);
-        SceneState.CornerLowerRight[i] = right[i] - up[i];
-        SceneState.CornerUpperRight[i] = right[i] + up[i];
+        corners.UpperLeft[i] = up[i] - right[i];
+        corners.LowerLeft[i] = -(right[i] + up[i]);
+        corners.LowerRight[i] = right[i] - up[i];
+        corners.UpperRight[i] = right[i] + up[i];
     }
+    return corners;
 }
 
-bool DrawGalaxyStars(const Galaxy& galaxy)
+bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const SpriteCorners& corners,
+                     ClosingCheck closing)
 {
     if (galaxy.Stars == nullptr || galaxy.StarCount <= 0) {
         return true;
     }
-    BeginStarSprites();
+    BeginStarSprites(starTexture);
     for (int first = 0; first < galaxy.StarCount; first += StarsBetweenClosingChecks) {
-        if (first > 0 && ProgramClosing()) {
+        if (first > 0 && ProgramClosing(closing)) {
             EndStarSprites();
             return false;
         }
         const int end = galaxy.StarCount - first > StarsBetweenClosingChecks ? first + StarsBetweenClosingChecks
                                                                              : galaxy.StarCount;
         for (int j = first; j < end; ++j) {
-            DrawStarSprite(galaxy.Stars[j]);
+            DrawStarSprite(galaxy.Stars[j], corners);
         }
     }
     EndStarSprites();
     return true;
 }
 
-namespace {
-
-// Set when the program began closing during this frame's drawing: the rest
-// is left undrawn and nothing is presented.
-bool FrameAbandoned = false;
-
-// One scene's part of a frame, on the scene's own records: its count, its
-// plate, its text and its galaxies.
-void DrawScene(float timeScale)
+bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettingsRecord& settings,
+                  float timeScale, ClosingCheck closing)
 {
-    if (FrameAbandoned) {
-        return;
-    }
+    GalaxySetRecord& galaxies = sky.Galaxies;
     // A cycle longer than an int can count (CycleLength of 107374183 or
     // more) holds the counter at its top instead of overflowing it.
-    if (GalaxySet.FrameCounter < INT_MAX) {
-        ++GalaxySet.FrameCounter;
+    if (galaxies.FrameCounter < INT_MAX) {
+        ++galaxies.FrameCounter;
     }
-    if (SaverSettings.Background) {
-        DrawBackgroundPlate();
+    if (settings.Background) {
+        DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
     }
-    if (SaverSettings.TextOn) {
-        DrawTextStep(timeScale);
+    if (settings.TextOn) {
+        DrawTextStep(sky, resources.Font, settings, timeScale);
     }
 
     // Phases and spins move on even while the set is not built.
-    const int galaxies = GalaxySet.GalaxyCount < PlacedGalaxies ? GalaxySet.GalaxyCount : PlacedGalaxies;
-    for (int g = 0; g < galaxies; ++g) {
+    const int count = galaxies.GalaxyCount < PlacedGalaxies ? galaxies.GalaxyCount : PlacedGalaxies;
+    for (int g = 0; g < count; ++g) {
         // Given up unfinished: nothing is presented, the resting state is back.
-        if (ProgramClosing()) {
-            FrameAbandoned = true;
-            return;
+        if (ProgramClosing(closing)) {
+            return false;
         }
-        PlaceGalaxy(g, timeScale);
-        const bool drawn = GalaxySet.Galaxies == nullptr || DrawGalaxyStars(GalaxySet.Galaxies[g]);
+        const SpriteCorners corners = PlaceGalaxy(sky, g, timeScale, settings.RotateSpeed);
+        const bool drawn = galaxies.Galaxies == nullptr ||
+                           DrawGalaxyStars(galaxies.Galaxies[g], resources.StarTexture.glName, corners, closing);
         glLoadIdentity();
         if (!drawn) {
-            FrameAbandoned = true;
-            return;
+            return false;
         }
     }
+    return true;
 }
 
-// After the frame is shown: a scene at its cycle's end gets new galaxies
-// and the next picture.
-void EndSceneCycle(float)
+void EndSkyCycle(Sky& sky, const SaverSettingsRecord& settings, ClosingCheck closing)
 {
-    if (GalaxySet.FrameCounter > GalaxySet.FramesPerCycle) {
+    GalaxySetRecord& galaxies = sky.Galaxies;
+    if (galaxies.FrameCounter > galaxies.FramesPerCycle) {
         // No one will see the next galaxies of a program that is closing.
-        if (GalaxySet.Galaxies != nullptr && !ProgramClosing()) {
-            RegenerateGalaxies();
+        if (galaxies.Galaxies != nullptr && !ProgramClosing(closing)) {
+            RegenerateGalaxies(galaxies, settings.Number, sky.Random);
         }
-        GalaxySet.FrameCounter = 0;
-        ++SceneState.BackgroundIndex;
-        if (SceneState.BackgroundIndex > BackgroundCount - 1) {
-            SceneState.BackgroundIndex = 0;
+        galaxies.FrameCounter = 0;
+        ++sky.BackgroundIndex;
+        if (sky.BackgroundIndex > BackgroundCount - 1) {
+            sky.BackgroundIndex = 0;
         }
     }
-}
-
-}  // namespace
-
-bool FrameGivenUp()
-{
-    return FrameAbandoned;
-}
-
-void RenderFrame(FrameSurface* surface)
-{
-    const float s = FrameTimeScale();
-    // One clear for the whole drawable: black wherever no monitor is.
-    glClear(NeedsDepthBuffer(SaverSettings) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
-    FrameAbandoned = false;
-    ForEachMonitorScene(DrawScene, s, true);
-    if (FrameAbandoned) {
-        return;
-    }
-
-    glFinish();
-    PresentFrame(surface);
-
-    ForEachMonitorScene(EndSceneCycle, s, false);
 }

@@ -1,10 +1,15 @@
 #pragma once
-// The steps RenderFrame is made of, for the renderer's own files, the tests
-// and the benchmark. Each leaves the resting GL state as it found it.
+// The steps a frame is made of, for the renderer's own files, the tests and
+// the benchmark. Each leaves the resting GL state as it found it.
 #include "galaxy/galaxy_set.h"
+#include "render/closing_check.h"
+#include "render/scene_resources.h"
+#include "render/sky.h"
+#include "render/star_sprite.h"
+#include "settings/settings_record.h"
 
 // TravelSpeed x 0.001, in single precision: the time scale of every flight path.
-float FrameTimeScale();
+float FrameTimeScale(const SaverSettingsRecord& settings);
 
 // The offset of galaxy g from its base position (0, 0, -20) at flight phase p
 // and time scale s. Galaxies 2 and above share the diagonal path.
@@ -20,18 +25,29 @@ struct PlateCrop {
 // At the picture's own shape the whole picture, 0 to 1 exactly.
 PlateCrop CropToFill(double viewAspect, double pictureAspect);
 
-// The background picture that BackgroundIndex selects, as a plate at depth
-// 100 filling the view, cropped to the view's shape.
-void DrawBackgroundPlate();
+// The background picture of slot backgroundIndex (slot 0 for one out of
+// range), as a plate at depth 100 filling a view of the given aspect ratio,
+// cropped to the view's shape.
+void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect);
 
-// Places, spins and draws the text, then advances its phase and spin.
-void DrawTextStep(float timeScale);
+// Places, spins and draws the sky's text, then advances its phase and spin.
+void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettingsRecord& settings, float timeScale);
 
 // Sets galaxy g's transform, advances its phase and spin and works out the
 // billboard corners. Leaves the galaxy's transform in place.
-void PlaceGalaxy(int galaxy, float timeScale);
+SpriteCorners PlaceGalaxy(Sky& sky, int galaxy, float timeScale, int rotateSpeed);
 
 // Draws the stars of a galaxy under the current transform and corners; the
 // sprite texture is switched on and bound once for the whole galaxy. False
-// when it stopped part-way because the program is closing.
-bool DrawGalaxyStars(const Galaxy& galaxy);
+// when it stopped part-way because closing said the program is closing.
+bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const SpriteCorners& corners,
+                     ClosingCheck closing);
+
+// One view's part of a frame, in the viewport already set: the sky's frame
+// count, its plate, its text and its galaxies. False when it was given up.
+bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettingsRecord& settings,
+                  float timeScale, ClosingCheck closing);
+
+// After the frame is shown: a sky at its cycle's end gets new galaxies (unless
+// the program is closing) and the next picture.
+void EndSkyCycle(Sky& sky, const SaverSettingsRecord& settings, ClosingCheck closing);

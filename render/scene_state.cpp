@@ -4,17 +4,6 @@
 #include <array>
 #include <iterator>
 
-SceneStateRecord StartSceneState()
-{
-    SceneStateRecord start{};
-    start.FlightPhase[0] = 1000;
-    start.FlightPhase[1] = 3000;
-    start.FlightPhase[2] = 7000;
-    return start;
-}
-
-SceneStateRecord SceneState = StartSceneState();
-
 namespace {
 
 constexpr const char* PictureType = PictureResourceType;

@@ -1,12 +1,11 @@
 #include "render/star_sprite.h"
 
 #include "gl/gl_api.h"
-#include "render/scene.h"
 
-void BeginStarSprites()
+void BeginStarSprites(unsigned int starTexture)
 {
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, SceneState.StarTexture.glName);
+    glBindTexture(GL_TEXTURE_2D, starTexture);
 }
 
 void EndStarSprites()
@@ -28,20 +27,20 @@ inline void RimVertex(const StarRecord& star, float h, const float corner[3])
 // The fan's rim, counter-clockwise as the viewer sees it, back to the first
 // corner to close it.
 struct RimPoint {
-    float (SceneStateRecord::*Corner)[3];
+    float (SpriteCorners::*Corner)[3];
     float S, T;
 };
 constexpr RimPoint Rim[] = {
-    { &SceneStateRecord::CornerUpperLeft, 0, 1 },
-    { &SceneStateRecord::CornerLowerLeft, 0, 0 },
-    { &SceneStateRecord::CornerLowerRight, 1, 0 },
-    { &SceneStateRecord::CornerUpperRight, 1, 1 },
-    { &SceneStateRecord::CornerUpperLeft, 0, 1 },
+    { &SpriteCorners::UpperLeft, 0, 1 },
+    { &SpriteCorners::LowerLeft, 0, 0 },
+    { &SpriteCorners::LowerRight, 1, 0 },
+    { &SpriteCorners::UpperRight, 1, 1 },
+    { &SpriteCorners::UpperLeft, 0, 1 },
 };
 
 }  // namespace
 
-void DrawStarSprite(const StarRecord& star)
+void DrawStarSprite(const StarRecord& star, const SpriteCorners& corners)
 {
     const float h = static_cast<float>(star.Size * 0.2f);
     const float red = static_cast<float>(star.Red);
@@ -60,7 +59,7 @@ void DrawStarSprite(const StarRecord& star)
     for (const RimPoint& point : Rim) {
         glColor4f(red, 0, 0, 0);
         glTexCoord2f(point.S, point.T);
-        RimVertex(star, h, SceneState.*point.Corner);
+        RimVertex(star, h, corners.*point.Corner);
     }
     glEnd();
 }

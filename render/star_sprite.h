@@ -3,10 +3,18 @@
 // colour at its centre to nothing, through a red fringe, at its corners.
 #include "galaxy/star.h"
 
-// Texturing on, with the star sprite picture bound: once before a galaxy's stars.
-void BeginStarSprites();
-// One triangle fan: the centre and five rim vertices. Needs BeginStarSprites
-// and the galaxy's corner offsets in SceneState.
-void DrawStarSprite(const StarRecord& star);
+// The sprite's corner offsets for the galaxy being drawn: the screen's
+// diagonals in the galaxy's own frame, so every sprite faces the viewer.
+struct SpriteCorners {
+    float UpperLeft[3];
+    float LowerLeft[3];
+    float LowerRight[3];
+    float UpperRight[3];
+};
+
+// Texturing on, with the star sprite texture bound: once before a galaxy's stars.
+void BeginStarSprites(unsigned int starTexture);
+// One triangle fan: the centre and five rim vertices. Needs BeginStarSprites.
+void DrawStarSprite(const StarRecord& star, const SpriteCorners& corners);
 // Texturing off again: once after a galaxy's stars.
 void EndStarSprites();

@@ -8,8 +8,6 @@ constexpr SaverSettingsRecord Defaults = DefaultSettingsRecord();
 
 }  // namespace
 
-SaverSettingsRecord SaverSettings = Defaults;
-
 SaverSettingsRecord DefaultSettings()
 {
     return Defaults;

@@ -31,14 +31,19 @@ uint32_t StoredLength(const SettingRow& row)
     return 0;
 }
 
-unsigned char* FieldBytes(const SettingRow& row)
+const unsigned char* FieldBytes(const SaverSettingsRecord& settings, const SettingRow& row)
 {
     switch (row.Kind) {
-    case SettingKind::Number: return reinterpret_cast<unsigned char*>(&(SaverSettings.*row.NumberField));
-    case SettingKind::Flag: return &(SaverSettings.*row.FlagField);
-    case SettingKind::Text: return reinterpret_cast<unsigned char*>(SaverSettings.Text);
+    case SettingKind::Number: return reinterpret_cast<const unsigned char*>(&(settings.*row.NumberField));
+    case SettingKind::Flag: return &(settings.*row.FlagField);
+    case SettingKind::Text: return reinterpret_cast<const unsigned char*>(settings.Text);
     }
     return nullptr;
+}
+
+unsigned char* FieldBytes(SaverSettingsRecord& settings, const SettingRow& row)
+{
+    return const_cast<unsigned char*>(FieldBytes(static_cast<const SaverSettingsRecord&>(settings), row));
 }
 
 // Room for the widest number an administrator's tools write: a QWORD.
@@ -49,7 +54,7 @@ constexpr uint32_t WidestFlagBytes = 8;
 // A value that fits in the byte is kept as it is (a stored 2 stays 2, as
 // before); a wider nonzero value means on and becomes 1, where its low byte
 // alone could read as off (256).
-void ReadFlag(SettingsKey* key, const SettingRow& row)
+void ReadFlag(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
 {
     unsigned char bytes[WidestFlagBytes] = {};
     if (!QuerySettingsValue(key, row.Name, bytes, WidestFlagBytes)) {
@@ -59,16 +64,16 @@ void ReadFlag(SettingsKey* key, const SettingRow& row)
     for (uint32_t i = WidestFlagBytes; i-- > 0;) {
         value = (value << 8) | bytes[i];
     }
-    *FieldBytes(row) = value <= 0xFF ? static_cast<unsigned char>(value) : 1;
+    *FieldBytes(settings, row) = value <= 0xFF ? static_cast<unsigned char>(value) : 1;
 }
 
 // A number is read as it is stored, up to the field's four bytes. A wider
 // one (a QWORD from an administrator's tools) is read with the flags' room
 // and taken when it is a 32-bit number, a negative one sign-extended; any
 // other leaves the field as it was, as a string out of range does.
-void ReadNumber(SettingsKey* key, const SettingRow& row)
+void ReadNumber(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
 {
-    if (QuerySettingsValue(key, row.Name, FieldBytes(row), StoredLength(row))) {
+    if (QuerySettingsValue(key, row.Name, FieldBytes(settings, row), StoredLength(row))) {
         return;
     }
     unsigned char bytes[WidestFlagBytes] = {};
@@ -81,7 +86,7 @@ void ReadNumber(SettingsKey* key, const SettingRow& row)
     }
     const auto value = static_cast<int64_t>(bits);
     if (value >= INT32_MIN && value <= INT32_MAX) {
-        SaverSettings.*row.NumberField = static_cast<int32_t>(value);
+        settings.*row.NumberField = static_cast<int32_t>(value);
     }
 }
 
@@ -108,7 +113,7 @@ bool ReadDecimal(SettingsKey* key, const SettingRow& row, int64_t* value)
     return ec == std::errc() && ptr == end;
 }
 
-void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row)
+void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
 {
     SettingsValueType type = SettingsValueType::Dword;
     if (!QuerySettingsValueType(key, row.Name, &type)) {
@@ -122,46 +127,46 @@ void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row)
         if (row.Kind == SettingKind::Flag) {
             // The same rule as a wide DWORD: what fits the byte stays, any
             // other nonzero value means on.
-            SaverSettings.*row.FlagField = value >= 0 && value <= 0xFF ? static_cast<uint8_t>(value) : 1;
+            settings.*row.FlagField = value >= 0 && value <= 0xFF ? static_cast<uint8_t>(value) : 1;
         } else if (value >= INT32_MIN && value <= INT32_MAX) {
-            SaverSettings.*row.NumberField = static_cast<int32_t>(value);
+            settings.*row.NumberField = static_cast<int32_t>(value);
         }
         return;
     }
     if (row.Kind == SettingKind::Flag) {
-        ReadFlag(key, row);
+        ReadFlag(key, row, settings);
     } else {
-        ReadNumber(key, row);
+        ReadNumber(key, row, settings);
     }
 }
 
 // The text is a string: cut at the limit, never dropped for its length; a
 // value of another kind is no text and the field keeps what it had.
-void ReadText(SettingsKey* key, const SettingRow& row)
+void ReadText(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
 {
     std::string stored;
     if (!QuerySettingsText(key, row.Name, &stored)) {
         return;
     }
     const std::string text = CleanUtf8Text(stored, TextCharacterLimit);
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::memcpy(SaverSettings.Text, text.data(), std::min<std::size_t>(text.size(), TextFieldBytes - 1));
+    std::memset(settings.Text, 0, TextFieldBytes);
+    std::memcpy(settings.Text, text.data(), std::min<std::size_t>(text.size(), TextFieldBytes - 1));
 }
 
-void SetDefaults()
+void SetDefaults(SaverSettingsRecord& settings)
 {
     const SaverSettingsRecord defaults = DefaultSettings();
     for (const SettingRow& row : SettingRows) {
         switch (row.Kind) {
         case SettingKind::Number:
-            SaverSettings.*row.NumberField = defaults.*row.NumberField;
+            settings.*row.NumberField = defaults.*row.NumberField;
             break;
         case SettingKind::Flag:
-            SaverSettings.*row.FlagField = defaults.*row.FlagField;
+            settings.*row.FlagField = defaults.*row.FlagField;
             break;
         case SettingKind::Text:
             // Only the default text and its terminator; the rest of the field stays.
-            std::memcpy(SaverSettings.Text, defaults.Text, std::strlen(defaults.Text) + 1);
+            std::memcpy(settings.Text, defaults.Text, std::strlen(defaults.Text) + 1);
             break;
         }
     }
@@ -169,19 +174,19 @@ void SetDefaults()
 
 }  // namespace
 
-void LoadSettings()
+void LoadSettings(SaverSettingsRecord& settings)
 {
-    if (std::string problem; !LoadSettings(&problem)) {
+    if (std::string problem; !LoadSettings(settings, &problem)) {
         std::fprintf(stderr, "orinthal: %s\n", PrintableLine(problem).c_str());
     }
 }
 
-bool LoadSettings(std::string* problem)
+bool LoadSettings(SaverSettingsRecord& settings, std::string* problem)
 {
     problem->clear();
     SettingsKey* key = OpenSettingsKeyForRead(problem);
     if (key == nullptr) {
-        SetDefaults();
+        SetDefaults(settings);
         return problem->empty();
     }
     // A value that is absent or unreadable leaves its field as it was; the
@@ -189,28 +194,28 @@ bool LoadSettings(std::string* problem)
     // kept exactly as stored so that a later save writes them back unchanged.
     for (const SettingRow& row : SettingRows) {
         if (row.Kind == SettingKind::Text) {
-            ReadText(key, row);
+            ReadText(key, row, settings);
         } else {
-            ReadNumberOrFlag(key, row);
+            ReadNumberOrFlag(key, row, settings);
         }
     }
     CloseSettingsKey(key);
 
     // A stored text of the full field length may lack its terminator; every
     // reader of Text expects one within the field.
-    if (std::memchr(SaverSettings.Text, 0, TextFieldBytes) == nullptr) {
-        SaverSettings.Text[TextFieldBytes - 1] = '\0';
+    if (std::memchr(settings.Text, 0, TextFieldBytes) == nullptr) {
+        settings.Text[TextFieldBytes - 1] = '\0';
     }
     return true;
 }
 
-void SaveSettings()
+void SaveSettings(const SaverSettingsRecord& settings)
 {
     std::string ignored;
-    SaveSettings(&ignored);
+    SaveSettings(settings, &ignored);
 }
 
-bool SaveSettings(std::string* problem)
+bool SaveSettings(const SaverSettingsRecord& settings, std::string* problem)
 {
     SettingsKey* key = CreateSettingsKeyForWrite(problem);
     if (key == nullptr) {
@@ -223,10 +228,10 @@ bool SaveSettings(std::string* problem)
             // Exactly the text and its zero (zero-filled to the length it is
             // stored with): nothing of an older, longer text stays behind.
             const std::string text = CleanUtf8Text(
-                std::string_view(SaverSettings.Text, strnlen(SaverSettings.Text, TextFieldBytes)), TextCharacterLimit);
+                std::string_view(settings.Text, strnlen(settings.Text, TextFieldBytes)), TextCharacterLimit);
             SetSettingsText(key, row.Name, text, TextStoredUnits);
         } else {
-            SetSettingsValue(key, row.Name, StoredType(row), FieldBytes(row), StoredLength(row));
+            SetSettingsValue(key, row.Name, StoredType(row), FieldBytes(settings, row), StoredLength(row));
         }
     }
     return CloseSettingsKey(key, problem);

@@ -29,6 +29,7 @@ constexpr int Border = 12;
 constexpr int Gap = 6;
 
 struct Dialog {
+    SaverSettingsRecord settings = DefaultSettings();  // as loaded; saved with the controls' values
     GtkWidget* window = nullptr;
     GtkWidget* ok = nullptr;
     GtkWidget* cancel = nullptr;
@@ -403,7 +404,7 @@ void Finish(Dialog& dialog, bool confirmed)
     if (dialog.finished) return;
     dialog.finished = true;
     if (confirmed) {
-        SettingsFromControls(ReadControls(dialog), SaverSettings);
+        SettingsFromControls(ReadControls(dialog), dialog.settings);
         std::string problem;
         bool saved = false;
         {
@@ -413,7 +414,7 @@ void Finish(Dialog& dialog, bool confirmed)
             // reported instead of ending the program.
             ReplacementSignals signals;
             signals.Hold();
-            saved = SaveSettings(&problem);
+            saved = SaveSettings(dialog.settings, &problem);
         }
         if (!saved) {
             ShowSaveProblem(dialog, problem);
@@ -478,10 +479,10 @@ int RunConfigurationDialog(int argc, char** argv)
         return 1;
     }
 
-    LoadSettings();
-    const DialogControlsRecord controls = ControlsFromSettings(SaverSettings);
-
     Dialog dialog;
+    LoadSettings(dialog.settings);
+    const DialogControlsRecord controls = ControlsFromSettings(dialog.settings);
+
     dialog.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(dialog.window);
     gtk_window_set_title(window, DialogCaption);

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "render/scene.h"
+#include "render/saver.h"
 
 namespace {
 
@@ -43,10 +43,19 @@ void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, 
     frames->drawnOn = showFps ? WrapWithFpsOverlay(&frames->fps, surface, dpi) : surface;
 }
 
-void DrawSaverFrame(SaverFrames* frames)
+FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck closing)
 {
     if (frames->showFps) {
         FpsSurfaceFrameStarts(&frames->fps);
     }
-    RenderFrame(frames->drawnOn);
+    return saver.DrawFrame(frames->drawnOn, closing);
+}
+
+FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
+                                ClosingCheck closing)
+{
+    if (frames->showFps) {
+        FpsSurfaceFrameStarts(&frames->fps);
+    }
+    return saver.DrawViewFrame(view, frames->drawnOn, width, height, closing);
 }

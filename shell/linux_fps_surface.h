@@ -2,7 +2,11 @@
 // --fps on Linux: a surface that puts the frame-rate overlay onto each
 // finished frame and then has the context layer's own surface present it.
 #include "gl/linux_surface.h"
+#include "render/closing_check.h"
 #include "render/fps_overlay.h"
+#include "render/view.h"
+
+class Saver;
 
 struct FpsSurface {
     FrameSurface surface;  // first: RenderFrame is handed its address
@@ -30,5 +34,9 @@ struct SaverFrames {
 // for a screen of dpi dots per inch.
 void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, int dpi = FpsBaseDpi);
 
-// Draws and presents one frame (RenderFrame), timed for the overlay.
-void DrawSaverFrame(SaverFrames* frames);
+// Draws and presents one frame of saver (Saver::DrawFrame), timed for the overlay.
+FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck closing = nullptr);
+// The same for one view of saver alone, over the whole current drawable of
+// width x height (Saver::DrawViewFrame).
+FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
+                                ClosingCheck closing = nullptr);

@@ -27,6 +27,7 @@ add_library(orinthal_linux_shell STATIC
   glx_context.cpp
   linux_fps_surface.cpp
   scene_life.cpp
+  linux_prepared_font.cpp
   startup_preparation.cpp
   snapshot.cpp
   linux_png_file.cpp

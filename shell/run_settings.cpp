@@ -2,12 +2,12 @@
 
 #include "settings/settings_store.h"
 
-void LoadRunSettings(const SaverOptions& options)
+SaverSettingsRecord LoadRunSettings(const SaverOptions& options)
 {
+    SaverSettingsRecord settings = DefaultSettings();
     if (ReadsStoredSettings(options)) {
-        LoadSettings();
-    } else {
-        SaverSettings = DefaultSettings();
+        LoadSettings(settings);
     }
-    ApplySettingsOverrides(options.overrides, &SaverSettings);
+    ApplySettingsOverrides(options.overrides, &settings);
+    return settings;
 }

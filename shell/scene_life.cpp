@@ -1,28 +1,26 @@
 #include "shell/scene_life.h"
 
-#include "render/background_textures.h"
-#include "render/monitor_scenes.h"
-#include "text3d/outline_font.h"
-#include "render/scene.h"
-#include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"
+#include "shell/prepared_font.h"
 #include "shell/startup_preparation.h"
 
-void StartScene(FrameSurface* surface, int width, int height)
+PictureLoading ChosenPictureLoading()
 {
-    const bool all = AllPicturesAtStartRequested();
-    SetPictureLoading(all ? PictureLoading::AllAtStart : PictureLoading::AsNeeded);
-    // The font's lists come first, right after the context: the GL calls
-    // keep this order. The settings are read once per process, so with the
-    // text off no frame of this run draws them: they are not made at all,
-    // and the glyphs prepared for them are given up.
-    if (all || SaverSettings.TextOn) {
-        BuildOutlineFont(surface);
+    return AllPicturesAtStartRequested() ? PictureLoading::AllAtStart : PictureLoading::AsNeeded;
+}
+
+void StartScene(Saver& saver, FrameSurface* surface, int width, int height)
+{
+    // The settings are read once per process, so with the text off no frame
+    // of this run draws the font's lists.
+    if (saver.WantsFont()) {
+        StartWithPreparedFont(saver, surface, width, height);
     } else {
         DropPreparedOutlineFont();
+        saver.Start(surface, width, height, false);
     }
-    InitScene(width, height);
-    if (all || !SaverSettings.Background) {
+    const bool all = saver.Resources().Backgrounds.Loading == PictureLoading::AllAtStart;
+    if (all || !saver.Settings().Background) {
         // Every picture prepared ahead has been taken, or (without the plate)
         // is not wanted, and no later one will be asked for: the second
         // thread is done.
@@ -31,14 +29,13 @@ void StartScene(FrameSurface* surface, int width, int height)
     TraceStep("init-scene");
 }
 
-bool BetweenFrames()
+bool BetweenFrames(Saver& saver)
 {
-    return UpdateBackgroundTextures();
+    return saver.BetweenFrames();
 }
 
-void StopScene()
+void StopScene(Saver& saver)
 {
-    ForgetMonitorScenes();
-    ShutdownScene();
+    saver.Stop();
     FinishSetUpPreparation();
 }

@@ -69,12 +69,14 @@ int RunSnapshot(const SaverOptions& options)
     }
 
     TraceStep("create %dx%d", width, height);
-    LoadSettings();
-    ApplySettingsOverrides(options.overrides, &SaverSettings);
+    SaverSettingsRecord settings = DefaultSettings();
+    LoadSettings(settings);
+    ApplySettingsOverrides(options.overrides, &settings);
     TraceStep("load-settings");
+    Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading());
 
     std::string error;
-    HeadlessContext* context = CreateHeadlessContext(width, height, &error, DepthBufferBits(SaverSettings));
+    HeadlessContext* context = CreateHeadlessContext(width, height, &error, DepthBufferBits(settings));
     if (context == nullptr) {
         const std::string shortage = ResourceShortage();
         std::fprintf(stderr, "orinthal: %s%s\n", error.c_str(), shortage.empty() ? "" : (": " + shortage).c_str());
@@ -82,20 +84,20 @@ int RunSnapshot(const SaverOptions& options)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = HeadlessSurface(context);
-    StartScene(surface, width, height);
+    StartScene(saver, surface, width, height);
 
     SaverFrames frames;
     StartSaverFrames(&frames, surface, options.showFps);
     for (int frame = 1; frame <= options.frames; ++frame) {
-        DrawSaverFrame(&frames);
+        DrawSaverFrame(&frames, saver);
         TraceStep("tick %d", frame);
-        if (frame < options.frames && (BetweenFrames() || frame == 1)) {
+        if (frame < options.frames && (BetweenFrames(saver) || frame == 1)) {
             ReturnFreedMemory();
         }
     }
     const std::vector<unsigned char> pixels = ReadFramePixels(width, height);
 
-    StopScene();
+    StopScene(saver);
     TraceStep("shutdown-scene");
     DestroyHeadlessContext(context);
     TraceStep("destroy-gl-context");

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <thread>
 
-#include "text3d/outline_font.h"
-#include "render/scene.h"
+#include "render/scene_state.h"
+#include "shell/prepared_font.h"
 #include "texture/prepared_pictures.h"
 #include "texture/texture_loader.h"
 
@@ -73,8 +73,11 @@ void StartSetUpPreparation()
         requests[count++] = PictureRequest{ BackgroundResourceId(0), PictureResourceType, PlainPicture };
         OpenPictureRequests();
     }
+    // The options a saver's loader has when it starts.
+    TextureLoader options;
+    options.SetMipmapping(1);
     ExpectPreparedOutlineFont();
-    ExpectPreparedPictures(requests, count, GlobalTextureLoader);
+    ExpectPreparedPictures(requests, count, options);
     try {
         Worker = std::thread(all ? Prepare : PrepareAndServe);
     } catch (const std::system_error&) {

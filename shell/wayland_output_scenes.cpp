@@ -1,131 +1,74 @@
 #include "shell/wayland_output_scenes.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "render/monitor_layout.h"
-#include "render/monitor_scenes.h"
-#include "render/scene.h"
+#include "render/saver.h"
 #include "shell/linux_fps_surface.h"
 
-// Every output has a sky of its own. The renderer keeps several skies as
-// the scenes of monitor areas; here each output is such an area, and a
-// frame on an output's surface draws that output's scene alone, at the
-// surface's origin. An output keeps its area's place (a slot number) for
-// its whole life, so the renderer keeps its sky while others come and go.
-// With one output there is one scene, drawn exactly as one window's.
+// Every output has a view of the saver, with a sky of its own, for its
+// whole life: a frame on an output's surface draws that view alone, at the
+// surface's origin, and moves only it on. An output that goes frees its
+// view; the others keep theirs. With one output there is one view, drawn
+// exactly as one window's.
 
-namespace {
-
-struct OutputScene {
-    uint32_t id;
-    int slot;
-    int width;
-    int height;
-};
-
-// The height the areas are given for: any constant, as only their places
-// are compared.
-constexpr int AreasHeight = 1;
-
-struct OutputScenes {
-    std::vector<OutputScene> outputs;
-    // The size the scene's viewport was last set for, with one output: drawn
-    // at the same size again, the frame makes exactly the calls of one
-    // window's frame.
-    int viewportWidth = 0;
-    int viewportHeight = 0;
-};
-
-OutputScenes& Scenes()
+void OutputScenes::Start(int width, int height)
 {
-    static OutputScenes scenes;
-    return scenes;
+    viewportWidth_ = width;
+    viewportHeight_ = height;
 }
 
-void GiveAreas()
+void OutputScenes::Add(uint32_t id)
 {
-    OutputScenes& scenes = Scenes();
-    std::vector<MonitorArea> areas;
-    for (const OutputScene& output : scenes.outputs) {
-        areas.push_back({output.slot, 0, std::max(output.width, 1), std::max(output.height, 1)});
+    if (std::any_of(outputs_.begin(), outputs_.end(), [&](const Output& o) { return o.id == id; })) {
+        return;
     }
-    // One area left is one scene again, the remaining output's own sky.
-    SetMonitorAreas(1, AreasHeight, areas);
+    if (outputs_.size() >= static_cast<size_t>(MaxMonitorScenes)) {
+        return;
+    }
+    // A view no output draws (the saver's first, or the one a last output
+    // left), else a new one with a sky none has shown.
+    ViewId view = 0;
+    for (const ViewId candidate : saver_.Views()) {
+        if (std::none_of(outputs_.begin(), outputs_.end(), [&](const Output& o) { return o.view == candidate; })) {
+            view = candidate;
+            break;
+        }
+    }
+    if (view == 0) {
+        view = saver_.AddView();
+    }
+    outputs_.push_back({id, view});
     // The viewport is set again before the next frame.
-    scenes.viewportWidth = 0;
-    scenes.viewportHeight = 0;
+    viewportWidth_ = 0;
+    viewportHeight_ = 0;
 }
 
-int FreeSlot()
+void OutputScenes::Remove(uint32_t id)
 {
-    int slot = 0;
-    const auto& outputs = Scenes().outputs;
-    while (std::any_of(outputs.begin(), outputs.end(), [&](const OutputScene& o) { return o.slot == slot; })) {
-        ++slot;
-    }
-    return slot;
-}
-
-}  // namespace
-
-void StartOutputScenes(int width, int height)
-{
-    Scenes().viewportWidth = width;
-    Scenes().viewportHeight = height;
-}
-
-void AddOutputScene(uint32_t id)
-{
-    OutputScenes& scenes = Scenes();
-    for (const OutputScene& output : scenes.outputs) {
-        if (output.id == id) {
-            return;
-        }
-    }
-    if (scenes.outputs.size() >= static_cast<size_t>(MaxMonitorScenes)) {
+    const auto gone = std::find_if(outputs_.begin(), outputs_.end(), [&](const Output& o) { return o.id == id; });
+    if (gone == outputs_.end()) {
         return;
     }
-    scenes.outputs.push_back({id, FreeSlot(), 0, 0});
-    if (scenes.outputs.size() >= 2) {
-        GiveAreas();
-    }
+    // The saver keeps one view: the last output's stays for the next.
+    saver_.RemoveView(gone->view);
+    outputs_.erase(gone);
+    viewportWidth_ = 0;
+    viewportHeight_ = 0;
 }
 
-void RemoveOutputScene(uint32_t id)
+FrameOutcome OutputScenes::Draw(uint32_t id, SaverFrames* frames, int width, int height, ClosingCheck closing)
 {
-    auto& outputs = Scenes().outputs;
-    const auto gone = std::remove_if(outputs.begin(), outputs.end(), [&](const OutputScene& o) { return o.id == id; });
-    if (gone == outputs.end()) {
-        return;
+    const auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const Output& o) { return o.id == id; });
+    if (outputs_.size() >= 2) {
+        // An output beyond those with a view of their own shows the first's.
+        const ViewId view = it != outputs_.end() ? it->view : outputs_.front().view;
+        return DrawSaverViewFrame(frames, saver_, view, width, height, closing);
     }
-    outputs.erase(gone, outputs.end());
-    GiveAreas();
-}
-
-void DrawOutputScene(uint32_t id, SaverFrames* frames, int width, int height)
-{
-    OutputScenes& scenes = Scenes();
-    const auto it = std::find_if(scenes.outputs.begin(), scenes.outputs.end(), [&](const OutputScene& o) { return o.id == id; });
-    if (scenes.outputs.size() >= 2 && it != scenes.outputs.end()) {
-        if (it->width != width || it->height != height) {
-            it->width = width;
-            it->height = height;
-            GiveAreas();
-        }
-        DrawMonitorSceneAlone(static_cast<int>(it - scenes.outputs.begin()));
-        DrawSaverFrame(frames);
-        DrawMonitorSceneAlone(-1);
-        return;
+    if (width != viewportWidth_ || height != viewportHeight_) {
+        saver_.SetDrawableSize(width, height);
+        viewportWidth_ = width;
+        viewportHeight_ = height;
     }
-    if (it != scenes.outputs.end()) {
-        it->width = width;
-        it->height = height;
-    }
-    if (width != scenes.viewportWidth || height != scenes.viewportHeight) {
-        SetSceneViewport(width, height);
-        scenes.viewportWidth = width;
-        scenes.viewportHeight = height;
-    }
-    DrawSaverFrame(frames);
+    return DrawSaverFrame(frames, saver_, closing);
 }

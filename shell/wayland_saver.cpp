@@ -17,6 +17,7 @@
 #include "gl/gl_api.h"
 #include "render/closing_check.h"
 #include "render/depth_buffer.h"
+#include "render/saver.h"
 #include "shell/linux_fps_surface.h"
 #include "shell/egl_wayland_context.h"
 #include "shell/lifecycle_trace.h"
@@ -83,6 +84,8 @@ struct WaylandSaver {
     WaylandGlContext* gl = nullptr;
     bool fullscreen = false;
     bool coverOutputs = false;  // full screen, once the context is there: each output described gets a surface
+    Saver* scene = nullptr;           // what is drawn, once the settings are read
+    OutputScenes* views = nullptr;    // each output's view of it
     bool sceneStarted = false;
     int largestSide = MaxSurfaceSide;  // the buffer's largest side: this and the GL's viewport
     const char* closeReason = nullptr;
@@ -299,7 +302,7 @@ void AddSurface(WaylandSaver* saver, WaylandOutput* output)
     // The first commit, without a buffer, asks for the first configure.
     wl_surface_commit(surface->surface);
     if (saver->sceneStarted) {
-        AddOutputScene(surface->sceneId);
+        saver->views->Add(surface->sceneId);
     }
     saver->surfaces.push_back(std::move(surface));
 }
@@ -307,7 +310,7 @@ void AddSurface(WaylandSaver* saver, WaylandOutput* output)
 void RemoveSurface(WaylandSaver* saver, SaverSurface* surface)
 {
     if (saver->sceneStarted) {
-        RemoveOutputScene(surface->sceneId);
+        saver->views->Remove(surface->sceneId);
     }
     DestroyWaylandGlSurface(saver->gl, surface->gl);
     if (surface->frameCallback != nullptr) {
@@ -432,7 +435,7 @@ void PrepareSurfaces(WaylandSaver* saver)
                          FpsBaseDpi * surface->bufferScale);
         if (saver->sceneStarted || !MakeWaylandGlSurfaceCurrent(saver->gl, surface->gl)) {
             if (saver->sceneStarted) {
-                AddOutputScene(surface->sceneId);
+                saver->views->Add(surface->sceneId);
             }
             continue;
         }
@@ -442,11 +445,11 @@ void PrepareSurfaces(WaylandSaver* saver)
             saver->largestSide = std::min({saver->largestSide, static_cast<int>(viewport[0]),
                                            static_cast<int>(viewport[1])});
         }
-        StartScene(WaylandFrameSurface(surface->gl), surface->bufferWidth, surface->bufferHeight);
-        StartOutputScenes(surface->bufferWidth, surface->bufferHeight);
+        StartScene(*saver->scene, WaylandFrameSurface(surface->gl), surface->bufferWidth, surface->bufferHeight);
+        saver->views->Start(surface->bufferWidth, surface->bufferHeight);
         saver->sceneStarted = true;
         for (auto& each : saver->surfaces) {
-            AddOutputScene(each->sceneId);
+            saver->views->Add(each->sceneId);
         }
         TraceStep("start-tick");
     }
@@ -455,7 +458,7 @@ void PrepareSurfaces(WaylandSaver* saver)
 // The saver being drawn, for the look at the input during a frame.
 WaylandSaver* DrawingSaver = nullptr;
 
-// Asked by RenderFrame during a frame: a signal, or input already sent
+// Asked by Saver::DrawFrame during a frame: a signal, or input already sent
 // that closes the saver. Only the input's own queue is read and dispatched
 // here; the surfaces' and outputs' events wait for the loop.
 bool ClosingDuringFrame()
@@ -499,10 +502,12 @@ bool AnyReadyToDraw(const WaylandSaver& saver)
 }
 
 // Draws every surface whose last frame the compositor has shown: an output
-// that shows nothing is not drawn for. True when any was drawn.
-bool DrawTick(WaylandSaver* saver)
+// that shows nothing is not drawn for. True when any was drawn; givenUp
+// tells whether a frame was given up, which ends the tick.
+bool DrawTick(WaylandSaver* saver, bool* givenUp)
 {
     bool drawn = false;
+    *givenUp = false;
     for (auto& surface : saver->surfaces) {
         if (!ReadyToDraw(*surface) || !MakeWaylandGlSurfaceCurrent(saver->gl, surface->gl)) {
             continue;
@@ -510,11 +515,13 @@ bool DrawTick(WaylandSaver* saver)
         // Asked before the swap, which commits it with the frame.
         surface->frameCallback = wl_surface_frame(surface->surface);
         wl_callback_add_listener(surface->frameCallback, &FrameShownListener, surface.get());
-        DrawOutputScene(surface->sceneId, &surface->frames, surface->bufferWidth, surface->bufferHeight);
+        const FrameOutcome outcome = saver->views->Draw(surface->sceneId, &surface->frames, surface->bufferWidth,
+                                                        surface->bufferHeight, ClosingDuringFrame);
         surface->drawnWidth = surface->bufferWidth;
         surface->drawnHeight = surface->bufferHeight;
         drawn = true;
-        if (FrameGivenUp()) {
+        if (outcome == FrameOutcome::GivenUp) {
+            *givenUp = true;
             break;
         }
     }
@@ -562,9 +569,10 @@ void RunTicks(WaylandSaver* saver, int64_t periodNs)
         const int64_t now = MonotonicNs();
         const bool ready = AnyReadyToDraw(*saver);
         if (deadline != 0 && now >= deadline && ready) {
-            const bool drawn = DrawTick(saver);
-            TraceStep("tick %ld%s", ++tick, FrameGivenUp() ? " given-up" : "");
-            if (drawn && (BetweenFrames() || tick == 1)) {
+            bool givenUp = false;
+            const bool drawn = DrawTick(saver, &givenUp);
+            TraceStep("tick %ld%s", ++tick, givenUp ? " given-up" : "");
+            if (drawn && (BetweenFrames(*saver->scene) || tick == 1)) {
                 ReturnFreedMemory();
             }
             deadline += periodNs;
@@ -616,7 +624,7 @@ void StopSceneOnSomeSurface(WaylandSaver* saver)
     if (!current) {
         MakeWaylandGlContextCurrentWithoutSurface(saver->gl);
     }
-    StopScene();
+    StopScene(*saver->scene);
 }
 
 void Disconnect(WaylandSaver* saver)
@@ -686,10 +694,14 @@ int RunWaylandSaver(const SaverOptions& options)
     }
     TraceStep("connect outputs %zu", saver.outputs.size());
 
-    LoadRunSettings(options);
+    const SaverSettingsRecord settings = LoadRunSettings(options);
     TraceStep("load-settings");
+    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
+    OutputScenes views(scene);
+    saver.scene = &scene;
+    saver.views = &views;
     std::string error;
-    saver.gl = CreateWaylandGlContext(saver.display, DepthBufferBits(SaverSettings), &error);
+    saver.gl = CreateWaylandGlContext(saver.display, DepthBufferBits(settings), &error);
     if (saver.gl == nullptr) {
         std::fprintf(stderr, "orinthal: %s\n", error.c_str());
         Disconnect(&saver);
@@ -708,9 +720,7 @@ int RunWaylandSaver(const SaverOptions& options)
     }
 
     DrawingSaver = &saver;
-    SetClosingCheck(ClosingDuringFrame);
     RunTicks(&saver, static_cast<int64_t>(options.delayUs) * 1000);
-    SetClosingCheck(nullptr);
     DrawingSaver = nullptr;
 
     TraceStep("close %s", saver.closeReason);

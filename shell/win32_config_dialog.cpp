@@ -60,8 +60,8 @@ uint8_t CheckedFlag(HWND dialog, int id)
 
 void ShowSettings(HWND dialog)
 {
-    LoadSettings();
-    const SaverSettingsRecord& s = SaverSettings;
+    SaverSettingsRecord s = DefaultSettings();
+    LoadSettings(s);
 
     SetupTrackbar(dialog, IDC_STAR_NUMBER, NumberRange, s.Number);
     SetupTrackbar(dialog, IDC_ROTATE_SPEED, RotateSpeedRange, s.RotateSpeed);
@@ -84,7 +84,9 @@ void ShowSettings(HWND dialog)
 // False, with the reason, when the store refused the save.
 bool ReadBackAndSave(HWND dialog, std::string* problem)
 {
-    SaverSettingsRecord& s = SaverSettings;
+    // Every value the store holds, then the dialog's over them.
+    SaverSettingsRecord s = DefaultSettings();
+    LoadSettings(s);
     s.Number = TrackbarPosition(dialog, IDC_STAR_NUMBER);
     s.RotateSpeed = TrackbarPosition(dialog, IDC_ROTATE_SPEED);
     s.TravelSpeed = TrackbarPosition(dialog, IDC_TRAVEL_SPEED);
@@ -103,7 +105,7 @@ bool ReadBackAndSave(HWND dialog, std::string* problem)
     s.RotateX = CheckedFlag(dialog, IDC_ROTATE_X);
     s.RotateY = CheckedFlag(dialog, IDC_ROTATE_Y);
     s.RotateZ = CheckedFlag(dialog, IDC_ROTATE_Z);
-    return SaveSettings(problem);
+    return SaveSettings(s, problem);
 }
 
 // The user learns that nothing was saved, and why; the dialog stays open with

@@ -12,6 +12,7 @@ add_library(orinthal_win32_saver STATIC
   win32_saver.cpp
   win32_monitors.cpp
   scene_life.cpp
+  win32_prepared_font.cpp
   startup_preparation.cpp
   win32_config_dialog.cpp
   win32_credits_box.cpp

@@ -2,11 +2,13 @@
 // and the hook before the configuration dialog.
 #include <windows.h>
 
+#include <ctime>
+#include <memory>
+
 #include "gl/frame_surface.h"
 #include "render/closing_check.h"
 #include "render/depth_buffer.h"
-#include "render/monitor_scenes.h"
-#include "render/scene.h"
+#include "render/saver.h"
 #include "settings/settings_store.h"
 #include "shell/lifecycle_trace.h"
 #include "shell/scene_life.h"
@@ -26,6 +28,7 @@ struct SaverWindowRecord {
     int ClientHeight;
     HDC DeviceContext;
     HGLRC RenderingContext;
+    std::unique_ptr<Saver> Scene;  // from WM_CREATE to WM_DESTROY
 };
 
 SaverWindowRecord SaverWindow = {};
@@ -49,23 +52,26 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         SaverWindow.ClientWidth = client.right;
         SaverWindow.ClientHeight = client.bottom;
         TraceStep("create %dx%d", SaverWindow.ClientWidth, SaverWindow.ClientHeight);
-        LoadSettings();
+        SaverSettingsRecord settings = DefaultSettings();
+        LoadSettings(settings);
+        // The sky's seed: the time in whole seconds.
+        SaverWindow.Scene = std::make_unique<Saver>(settings, static_cast<uint32_t>(std::time(nullptr)),
+                                                    ChosenPictureLoading());
+        Saver& scene = *SaverWindow.Scene;
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext,
-                        DepthBufferBits(SaverSettings));
+                        DepthBufferBits(settings));
         TraceStep("create-gl-context");
-        StartScene(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
+        StartScene(scene, WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
         // Full screen, the window spans the virtual screen: a scene on each
         // monitor, whole and at its own shape, rather than one cut by the
         // bezels. The preview is one scene in its pane.
         if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) == 0) {
             const std::vector<MonitorArea> areas = MonitorAreasInWindow(DisplayMonitors(), ClientOnScreen(window));
-            SetMonitorAreas(SaverWindow.ClientWidth, SaverWindow.ClientHeight, areas);
-            if (MonitorSceneCount() > 1) {
-                TraceStep("monitors %d", MonitorSceneCount());
+            scene.SetMonitorAreas(SaverWindow.ClientWidth, SaverWindow.ClientHeight, areas);
+            if (scene.SceneCount() > 1) {
+                TraceStep("monitors %d", scene.SceneCount());
             }
         }
-        // A slow frame is given up once the saver is closing.
-        SetClosingCheck(SaverClosingPending);
         SetTimer(window, FrameTimer, FrameMilliseconds, nullptr);
         // The first frame as soon as the window is up, not one period later
         // (as of old with ORINTHAL_ALL_PICTURES_AT_START).
@@ -76,17 +82,23 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_TIMER: {
         // Any timer draws: the saver runs only the one.
-        RenderFrame(WindowSurface());
+        if (!SaverWindow.Scene) {
+            return 0;
+        }
+        // A slow frame is given up once the saver is closing.
+        const FrameOutcome outcome = SaverWindow.Scene->DrawFrame(WindowSurface(), SaverClosingPending);
         static long ticks = 0;
-        TraceStep("tick %ld%s", ++ticks, FrameGivenUp() ? " given-up" : "");
-        BetweenFrames();
+        TraceStep("tick %ld%s", ++ticks, outcome == FrameOutcome::GivenUp ? " given-up" : "");
+        BetweenFrames(*SaverWindow.Scene);
         return 0;
     }
     case WM_DESTROY:
         KillTimer(window, FrameTimer);
-        SetClosingCheck(nullptr);
-        StopScene();
+        if (SaverWindow.Scene) {
+            StopScene(*SaverWindow.Scene);
+        }
         DestroyGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
+        SaverWindow.Scene.reset();
         return 0;
     default:
         return DefScreenSaverProc(window, message, wParam, lParam);

@@ -25,8 +25,7 @@
 #include "render/closing_check.h"
 #include "render/depth_buffer.h"
 #include "shell/linux_fps_surface.h"
-#include "render/monitor_scenes.h"
-#include "render/scene.h"
+#include "render/saver.h"
 #include "resources/credits.h"
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
@@ -106,6 +105,7 @@ struct SaverWindow {
     Atom deleteWindow = None;
     Cursor blank = None;
     const char* closeReason = nullptr;
+    Saver* scene = nullptr;    // what is drawn in it, once started
     std::optional<ScreenChanges> screenChanges;  // own window: the screen and its monitors watched
     bool screenChanged = false;                  // since the last look
     int screenWidth = 0;                         // the screen's size as last seen
@@ -147,16 +147,16 @@ Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int h
 // monitor, gets one scene, as does a window on one monitor.
 void LayOutMonitors(SaverWindow* saver)
 {
-    if (!saver->own) {
+    if (!saver->own || saver->scene == nullptr) {
         return;
     }
     const std::vector<ScreenRect> monitors = ScreenMonitors(saver->display, saver->screen);
     const std::vector<MonitorArea> areas =
         MonitorAreasInWindow(monitors, WindowOnRoot(saver->display, saver->window, saver->width, saver->height));
-    const int before = MonitorSceneCount();
-    SetMonitorAreas(saver->width, saver->height, areas);
-    if (MonitorSceneCount() != before) {
-        TraceStep("monitors %d", MonitorSceneCount());
+    const int before = saver->scene->SceneCount();
+    saver->scene->SetMonitorAreas(saver->width, saver->height, areas);
+    if (saver->scene->SceneCount() != before) {
+        TraceStep("monitors %d", saver->scene->SceneCount());
     }
 }
 
@@ -275,7 +275,9 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
             !HoldOwnWindowSize(saver, event.xconfigure.width, event.xconfigure.height)) {
             saver->width = event.xconfigure.width;
             saver->height = event.xconfigure.height;
-            SetSceneViewport(saver->width, saver->height);
+            if (saver->scene != nullptr) {
+                saver->scene->SetDrawableSize(saver->width, saver->height);
+            }
             TraceStep("resize %dx%d", saver->width, saver->height);
             LayOutMonitors(saver);
         } else if (event.xconfigure.window == saver->window) {
@@ -355,9 +357,9 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
-            DrawSaverFrame(frames);
-            TraceStep("tick %ld%s", ++tick, FrameGivenUp() ? " given-up" : "");
-            if (BetweenFrames() || tick == 1) {
+            const FrameOutcome outcome = DrawSaverFrame(frames, *saver->scene, ClosingDuringFrame);
+            TraceStep("tick %ld%s", ++tick, outcome == FrameOutcome::GivenUp ? " given-up" : "");
+            if (BetweenFrames(*saver->scene) || tick == 1) {
                 ReturnFreedMemory();
             }
             deadline += periodNs;
@@ -385,7 +387,8 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 // created here, or another program's (--window-id, $XSCREENSAVER_WINDOW,
 // the root window), taken as it is. Fills in saver's window and *visual;
 // returns 0, or the exit status after saying why it cannot.
-int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInfo** visual)
+int OpenTargetWindow(const SaverOptions& options, const SaverSettingsRecord& settings, SaverWindow* saver,
+                     XVisualInfo** visual)
 {
     Display* display = saver->display;
     const int screen = DefaultScreen(display);
@@ -393,7 +396,7 @@ int OpenTargetWindow(const SaverOptions& options, SaverWindow* saver, XVisualInf
         saver->own = true;
         saver->closesOnInput = true;
         saver->fullscreen = options.mode == SaverMode::Fullscreen;
-        *visual = ChooseSaverVisual(display, screen, DepthBufferBits(SaverSettings));
+        *visual = ChooseSaverVisual(display, screen, DepthBufferBits(settings));
         if (*visual == nullptr) {
             if (const std::string shortage = ResourceShortage(); !shortage.empty()) {
                 std::fprintf(stderr, "orinthal: cannot choose an OpenGL visual: %s\n", shortage.c_str());
@@ -463,12 +466,12 @@ int RunX11Saver(const SaverOptions& options)
 
     // Read before the window is made: whether its visual has a depth buffer
     // depends on them.
-    LoadRunSettings(options);
+    const SaverSettingsRecord settings = LoadRunSettings(options);
 
     SaverWindow saver;
     saver.display = display;
     XVisualInfo* visual = nullptr;
-    if (const int status = OpenTargetWindow(options, &saver, &visual); status != 0) {
+    if (const int status = OpenTargetWindow(options, settings, &saver, &visual); status != 0) {
         XCloseDisplay(display);
         return status;
     }
@@ -489,6 +492,8 @@ int RunX11Saver(const SaverOptions& options)
                       &saver.pointerY, &windowX, &windowY, &buttons);
     }
     TraceStep("load-settings");
+    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
+    saver.scene = &scene;
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);
     if (!warning.empty()) {
@@ -496,7 +501,7 @@ int RunX11Saver(const SaverOptions& options)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = GlxSurface(context);
-    StartScene(surface, saver.width, saver.height);
+    StartScene(scene, surface, saver.width, saver.height);
     LayOutMonitors(&saver);
     TraceStep("start-tick");
     if (saver.own) {
@@ -511,14 +516,12 @@ int RunX11Saver(const SaverOptions& options)
     SaverFrames frames;
     StartSaverFrames(&frames, surface, options.showFps, ScreenTextDpi(display));
     DrawingWindow = &saver;
-    SetClosingCheck(ClosingDuringFrame);
     RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
-    SetClosingCheck(nullptr);
     DrawingWindow = nullptr;
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");
-    StopScene();
+    StopScene(scene);
     TraceStep("shutdown-scene");
     DestroyGLContext(context);
     TraceStep("destroy-gl-context");
@@ -574,7 +577,7 @@ static int RunProgram(int argc, char** argv)
         const bool told = WriteText(stderr, "orinthal: " + PrintableLine(parsed.error) + "\n" + UsageText());
         return told ? 2 : 1;
     }
-    const SaverOptions& options = parsed.options;
+    SaverOptions options = parsed.options;
     switch (options.mode) {
     case SaverMode::Help:
         return WriteText(stdout, UsageText()) ? 0 : 1;
@@ -592,7 +595,8 @@ static int RunProgram(int argc, char** argv)
     }
 
     RestartWithHugePageHeap(argv);
-    FixSceneSeed(options.seed ? *options.seed : TimeAndProcessSeed());
+    // The sky's seed is fixed here, once: the one given, else the time's.
+    options.seed = options.seed ? *options.seed : TimeAndProcessSeed();
     // The pictures and the font's glyphs on the second core while this one
     // loads the GL driver. That thread starts with every signal blocked, so
     // they all reach this one (and its reads are never interrupted). A

@@ -6,12 +6,6 @@
 #include "text3d/outline_font.h"
 #include "util/cp1252.h"
 
-unsigned int FontListBase = 0;
-OutlineGlyphMetrics GlyphMetrics[FontListCount] = {};
-float ColourPhase = 0;
-float TextColour[4] = { 0, 0, 0, 1 };
-FlyingLineList FlyingLine;
-
 namespace {
 
 // The most bytes of a text drawn; the settings' text is far shorter.
@@ -28,7 +22,7 @@ double Sine(double v) { return std::sin(v); }
 
 }  // namespace
 
-void PrintFlyingText(const char* text)
+void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const char* text)
 {
     if (text == nullptr) {
         return;
@@ -38,24 +32,24 @@ void PrintFlyingText(const char* text)
     char bytes[MaxFlyingTextBytes];
     bool codePage = true;
     const size_t length = Utf8ToCp1252Into(text, bytes, sizeof bytes, &codePage);
-    const bool line = !codePage && FlyingLine.List != 0 && FlyingLine.Text == text;
+    const bool line = !codePage && font.Line.List != 0 && font.Line.Text == text;
     double width = 0;
     for (size_t i = 0; i < length && !line; ++i) {
-        width += GlyphMetrics[static_cast<unsigned char>(bytes[i])].AdvanceX;
+        width += font.Glyphs[static_cast<unsigned char>(bytes[i])].AdvanceX;
     }
-    const float textWidth = line ? FlyingLine.Width : static_cast<float>(width);
+    const float textWidth = line ? font.Line.Width : static_cast<float>(width);
 
-    const float phase = ColourPhase;
-    TextColour[0] = ColourWave(phase, 0.05f, Cosine);
-    TextColour[1] = ColourWave(phase, 0.04f, Sine);
-    TextColour[2] = ColourWave(phase, 0.05882353f, Cosine);
-    ColourPhase += 0.5f;
-    if (ColourPhase > 360) {
-        ColourPhase = 0;
+    const float phase = colour.Phase;
+    colour.Colour[0] = ColourWave(phase, 0.05f, Cosine);
+    colour.Colour[1] = ColourWave(phase, 0.04f, Sine);
+    colour.Colour[2] = ColourWave(phase, 0.05882353f, Cosine);
+    colour.Phase += 0.5f;
+    if (colour.Phase > 360) {
+        colour.Phase = 0;
     }
 
-    glColor4fv(TextColour);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, TextColour);
+    glColor4fv(colour.Colour);
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, colour.Colour);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -69,10 +63,10 @@ void PrintFlyingText(const char* text)
     // nobody we know, so nothing is called. An empty text makes the same
     // calls as any other, with a count of 0.
     if (line) {
-        glCallList(FlyingLine.List);
-    } else if (FontListBase != 0) {
+        glCallList(font.Line.List);
+    } else if (font.ListBase != 0) {
         glPushAttrib(GL_LIST_BIT);
-        glListBase(FontListBase);
+        glListBase(font.ListBase);
         glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes);
         glPopAttrib();
     }
@@ -85,17 +79,19 @@ void PrintFlyingText(const char* text)
     glEnable(GL_BLEND);
 }
 
-void DeleteOutlineFont()
+void DeleteOutlineFont(OutlineFont& font)
 {
-    if (FontListBase != 0) {
-        glDeleteLists(FontListBase, FontListCount);
+    if (font.ListBase != 0) {
+        glDeleteLists(font.ListBase, FontListCount);
     }
     // The names are gone; forget them so no later text calls lists that
     // someone else may have been given.
-    FontListBase = 0;
-    std::memset(GlyphMetrics, 0, sizeof GlyphMetrics);
-    if (FlyingLine.List != 0) {
-        glDeleteLists(FlyingLine.List, FlyingLine.ListCount);
+    const unsigned int lineList = font.Line.List;
+    const int lineCount = font.Line.ListCount;
+    font.ListBase = 0;
+    std::memset(font.Glyphs, 0, sizeof font.Glyphs);
+    if (lineList != 0) {
+        glDeleteLists(lineList, lineCount);
     }
-    FlyingLine = FlyingLineList{};
+    font.Line = FlyingLineList{};
 }

@@ -17,8 +17,6 @@
 #include "text3d/linux_shaped_text.h"
 #include "text3d/outline_font_lists.h"
 #include "util/cp1252.h"
-#include "settings/settings_store.h"
-#include "texture/hand_off.h"
 
 namespace {
 
@@ -29,9 +27,6 @@ bool Printable(unsigned char code, unsigned int character)
 {
     return character != 0 && code >= 32 && code != 127;
 }
-
-// The font built ahead on another thread, handed over when the context is made.
-HandOff<std::unique_ptr<PreparedOutlineFont>> AheadFont;
 
 }  // namespace
 
@@ -91,60 +86,29 @@ void PrepareOutlineFont(PreparedOutlineFont& font)
     }
 }
 
-bool BuildOutlineFontFromFile(const char* path, int faceIndex)
+bool BuildOutlineFontFromFile(const char* path, int faceIndex, OutlineFont& font)
 {
-    if (FontListBase == 0 || path == nullptr) {
+    if (font.ListBase == 0 || path == nullptr) {
         return false;
     }
-    auto font = std::make_unique<PreparedOutlineFont>();
-    PrepareOutlineFontFromFile(path, faceIndex, *font);
-    return EmitPreparedOutlineFont(*font);
+    auto prepared = std::make_unique<PreparedOutlineFont>();
+    PrepareOutlineFontFromFile(path, faceIndex, *prepared);
+    return EmitPreparedOutlineFont(*prepared, font);
 }
 
-void ExpectPreparedOutlineFont()
+void BuildOutlineFont(OutlineFont& font, FrameSurface*, const char* message, const PreparedOutlineFont* prepared)
 {
-    AheadFont.Expect();
-}
-
-void PrepareExpectedOutlineFont()
-{
-    if (!AheadFont.Begin()) {
-        return;  // given up before it was begun
-    }
-    std::unique_ptr<PreparedOutlineFont> font(new (std::nothrow) PreparedOutlineFont);
-    if (font != nullptr) {
-        // Short of memory here, nothing is handed over: the context's thread
-        // reads the face itself, and meets the shortage where it can say so.
-        try {
-            PrepareOutlineFont(*font);
-        } catch (const std::bad_alloc&) {
-            font.reset();
-        }
-    }
-    AheadFont.Deliver(std::move(font));
-}
-
-void DropPreparedOutlineFont()
-{
-    AheadFont.Drop();
-}
-
-void BuildOutlineFont(FrameSurface*)
-{
-    FontListBase = glGenLists(FontListCount);
-    // The font is the preparing thread's first work: wait for it even when
-    // it is not begun yet.
-    using AheadHandOff = decltype(AheadFont);
-    std::unique_ptr<PreparedOutlineFont> font = AheadFont.Take(AheadHandOff::IfNotBegun::Wait);
-    if (font == nullptr) {
-        if (FontListBase == 0) {
+    font.ListBase = glGenLists(FontListCount);
+    std::unique_ptr<PreparedOutlineFont> own;
+    if (prepared == nullptr) {
+        if (font.ListBase == 0) {
             return;  // no context: no lists to fill
         }
         // Nobody prepared it (or could not): read the face here.
-        font = std::make_unique<PreparedOutlineFont>();
-        PrepareOutlineFont(*font);
+        own = std::make_unique<PreparedOutlineFont>();
+        PrepareOutlineFont(*own);
+        prepared = own.get();
     }
-    EmitPreparedOutlineFont(*font);
-    // A bounded copy: a damaged record may lack its zero.
-    BuildFlyingLine(std::string(SaverSettings.Text, strnlen(SaverSettings.Text, TextFieldBytes)).c_str());
+    EmitPreparedOutlineFont(*prepared, font);
+    BuildFlyingLine(message != nullptr ? message : "", font);
 }

@@ -14,11 +14,11 @@ bool PrepareOutlineFontFromFile(const char* path, int faceIndex, PreparedOutline
 // The same for the face FindOutlineFontFile (text3d/linux_font_face.h) names.
 void PrepareOutlineFont(PreparedOutlineFont& font);
 
-// Fills the lists from FontListBase on (codes 0 to 254; 255 stays empty) and
-// GlyphMetrics from the given face. Bytes are read as Windows-1252. Returns
+// Fills the lists from font.ListBase on (codes 0 to 254; 255 stays empty) and
+// its metrics from the given face. Bytes are read as Windows-1252. Returns
 // false, leaving the lists empty and the metrics zero, when the face cannot
 // be read or no lists exist.
-bool BuildOutlineFontFromFile(const char* path, int faceIndex);
+bool BuildOutlineFontFromFile(const char* path, int faceIndex, OutlineFont& font);
 
 // The Unicode character a Windows-1252 byte stands for; 0 for the five codes
 // the code page leaves undefined.

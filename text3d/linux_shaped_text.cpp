@@ -143,10 +143,10 @@ bool ShapeLine(const char* path, int faceIndex, std::string_view utf8, ShapedLin
     return readable;
 }
 
-void BuildFlyingLine(const char* utf8)
+void BuildFlyingLine(const char* utf8, OutlineFont& font)
 {
     std::string bytes;
-    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || FontListBase == 0) {
+    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.ListBase == 0) {
         return;
     }
     int faceIndex = 0;
@@ -155,5 +155,5 @@ void BuildFlyingLine(const char* utf8)
     if (file.empty() || !ShapeLine(file.c_str(), faceIndex, utf8, *line)) {
         return;
     }
-    FlyingLine = CompileFlyingLine(*line, utf8);
+    font.Line = CompileFlyingLine(*line, utf8);
 }

@@ -13,6 +13,6 @@
 bool ShapeLine(const char* path, int faceIndex, std::string_view utf8, ShapedLine& line);
 
 // For a message with a character outside Windows-1252: shapes it with the
-// text's face (FindOutlineFontFile) and compiles FlyingLine from it. A
+// text's face (FindOutlineFontFile) and compiles the font's line from it. A
 // Windows-1252 message keeps the code lists and builds nothing here.
-void BuildFlyingLine(const char* utf8);
+void BuildFlyingLine(const char* utf8, OutlineFont& font);

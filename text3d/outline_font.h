@@ -19,11 +19,6 @@ inline constexpr int FontListCount = 256;
 // How deep every glyph's solid reaches behind its face, em units.
 inline constexpr float ExtrusionDepth = 0.35f;
 
-extern unsigned int FontListBase;
-extern OutlineGlyphMetrics GlyphMetrics[FontListCount];
-extern float ColourPhase;
-extern float TextColour[4];
-
 // A message with characters outside Windows-1252 is drawn from one list of
 // its own, built for it with the font (shaped on Linux); List 0: none.
 struct FlyingLineList {
@@ -32,23 +27,36 @@ struct FlyingLineList {
     float Width = 0;   // its advance, em units
     std::string Text;  // the UTF-8 message it was built for
 };
-extern FlyingLineList FlyingLine;
+
+// The font of one GL context, shared by every view drawn in it: the code
+// lists from ListBase on (0: none made), their metrics, and the message's line.
+struct OutlineFont {
+    unsigned int ListBase = 0;
+    OutlineGlyphMetrics Glyphs[FontListCount] = {};
+    FlyingLineList Line;
+};
+
+// The text's colour cycle: a phase and the colour it last gave.
+struct TextColourCycle {
+    float Phase = 0;
+    float Colour[4] = { 0, 0, 0, 1 };
+};
+
+// The glyphs read and tessellated ahead of the context, where the platform
+// can (text3d/outline_font_lists.h); none on Windows.
+struct PreparedOutlineFont;
 
 // Builds the lists for codes 0 to 254 in the current context (platform layer:
-// wglUseFontOutlinesA on Windows, FreeType on Linux).
-void BuildOutlineFont(FrameSurface* surface);
+// wglUseFontOutlinesA on Windows, FreeType on Linux), and the line for a
+// message outside Windows-1252. With prepared glyphs the Linux font compiles
+// those instead of reading the face; Windows reads its outlines through the
+// surface's device context and ignores them.
+void BuildOutlineFont(OutlineFont& font, FrameSurface* surface, const char* message,
+                      const PreparedOutlineFont* prepared);
 // Draws text (UTF-8) centred on the current origin, lit, in the cycling
-// colour. A text all in Windows-1252 is drawn from the code lists, byte by
-// byte; any other from FlyingLine when it was built for it, else with "?"
-// for every character outside the code page.
-void PrintFlyingText(const char* text);
-void DeleteOutlineFont();
-
-// The font's work that needs no GL context, done ahead on another thread
-// while the context is being made. Expect is called before that thread
-// starts; BuildOutlineFont then waits for the result and compiles the same
-// lists from it. Drop gives up a result nobody took. Where the platform's
-// outlines come with the context (WGL), these do nothing.
-void ExpectPreparedOutlineFont();
-void PrepareExpectedOutlineFont();
-void DropPreparedOutlineFont();
+// colour, and moves the cycle on. A text all in Windows-1252 is drawn from
+// the code lists, byte by byte; any other from the font's line when it was
+// built for it, else with "?" for every character outside the code page.
+void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const char* text);
+// Deletes the font's lists (no GL call when none were made) and forgets them.
+void DeleteOutlineFont(OutlineFont& font);

@@ -6,27 +6,27 @@ namespace {
 
 // Compiles one code's list from its prepared glyph and fills its metrics; a
 // code without a glyph keeps an empty list and zero metrics.
-void EmitGlyph(const PreparedGlyph& glyph, int code)
+void EmitGlyph(const PreparedGlyph& glyph, int code, OutlineFont& font)
 {
     if (!glyph.Present) {
         return;
     }
-    glNewList(FontListBase + code, GL_COMPILE);
+    glNewList(font.ListBase + code, GL_COMPILE);
     EmitExtrudedGlyph(glyph.Mesh, ExtrusionDepth);
     glTranslatef(glyph.Metrics.AdvanceX, 0, 0);
     glEndList();
-    GlyphMetrics[code] = glyph.Metrics;
+    font.Glyphs[code] = glyph.Metrics;
 }
 
 }  // namespace
 
-bool EmitPreparedOutlineFont(const PreparedOutlineFont& font)
+bool EmitPreparedOutlineFont(const PreparedOutlineFont& prepared, OutlineFont& font)
 {
-    if (FontListBase == 0 || !font.Readable) {
+    if (font.ListBase == 0 || !prepared.Readable) {
         return false;
     }
     for (int code = 0; code < BuiltGlyphs; ++code) {
-        EmitGlyph(font.Glyphs[code], code);
+        EmitGlyph(prepared.Glyphs[code], code, font);
     }
     return true;
 }

@@ -12,7 +12,6 @@
 #include "text3d/shaped_line.h"
 #include "text3d/win32_shaped_text.h"
 #include "util/cp1252.h"
-#include "settings/settings_store.h"
 
 namespace {
 
@@ -25,22 +24,22 @@ constexpr DWORD OutlinedCodes = 255;
 // A message with characters outside Windows-1252: shaped into one line
 // list of its own (text3d/win32_shaped_text.h). The code lists' font stays
 // selected.
-void BuildFlyingLine(HDC dc, const char* utf8)
+void BuildFlyingLine(HDC dc, const char* utf8, OutlineFont& font)
 {
     std::string bytes;
-    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || FontListBase == 0)
+    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.ListBase == 0)
         return;
     auto line = std::make_unique<ShapedLine>();
     if (ShapeLine(dc, L"" TextFace, utf8, *line))
-        FlyingLine = CompileFlyingLine(*line, utf8);
+        font.Line = CompileFlyingLine(*line, utf8);
 }
 
 }  // namespace
 
-void BuildOutlineFont(FrameSurface* surface)
+void BuildOutlineFont(OutlineFont& outline, FrameSurface* surface, const char* message, const PreparedOutlineFont*)
 {
     HDC dc = reinterpret_cast<HDC>(surface);
-    FontListBase = glGenLists(FontListCount);
+    outline.ListBase = glGenLists(FontListCount);
 
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
@@ -49,19 +48,12 @@ void BuildOutlineFont(FrameSurface* surface)
     SelectObject(dc, font);
 
     GLYPHMETRICSFLOAT metrics[FontListCount] = {};
-    wglUseFontOutlinesA(dc, 0, OutlinedCodes, FontListBase, 0.0f, ExtrusionDepth, WGL_FONT_POLYGONS, metrics);
+    wglUseFontOutlinesA(dc, 0, OutlinedCodes, outline.ListBase, 0.0f, ExtrusionDepth, WGL_FONT_POLYGONS, metrics);
     for (int code = 0; code < FontListCount; ++code) {
         const GLYPHMETRICSFLOAT& from = metrics[code];
-        GlyphMetrics[code] = OutlineGlyphMetrics{from.gmfBlackBoxX,         from.gmfBlackBoxY,
+        outline.Glyphs[code] = OutlineGlyphMetrics{from.gmfBlackBoxX,         from.gmfBlackBoxY,
                                                  from.gmfptGlyphOrigin.x,   from.gmfptGlyphOrigin.y,
                                                  from.gmfCellIncX,          from.gmfCellIncY};
     }
-    // A bounded copy: a damaged record may lack its zero.
-    BuildFlyingLine(dc, std::string(SaverSettings.Text, strnlen(SaverSettings.Text, TextFieldBytes)).c_str());
+    BuildFlyingLine(dc, message != nullptr ? message : "", outline);
 }
-
-// wglUseFontOutlinesA reads the outlines through the window's device context
-// while it compiles the lists: nothing of it can be done ahead.
-void ExpectPreparedOutlineFont() {}
-void PrepareExpectedOutlineFont() {}
-void DropPreparedOutlineFont() {}

@@ -90,9 +90,6 @@ struct DecodedPicture {
 
 namespace {
 
-// Pictures larger than this are refused before their pixels are allocated:
-// 32 megapixels (128 MB decoded) covers any photograph worth a background.
-unsigned long long maxPicturePixels = kDefaultMaxPicturePixels;
 // A picture file larger than this is not read into memory.
 constexpr size_t kMaxPictureFileBytes = size_t{128} << 20;
 // Real progressive JPEGs have about ten scans; a stream with hundreds is hostile
@@ -101,7 +98,7 @@ constexpr int kMaxJpegScans = 256;
 
 bool SizeAcceptable(unsigned long long width, unsigned long long height)
 {
-    return width > 0 && height > 0 && width * height <= maxPicturePixels;
+    return width > 0 && height > 0 && width * height <= kMaxPicturePixels;
 }
 
 DecodedPicture* NewPicture(int width, int height, bool zeroed)
@@ -472,11 +469,6 @@ unsigned char* RenderPicture(DecodedPicture* picture, int width, int height)
         ReleaseImage(picture->rendered);
     }
     return picture->rendered.data;
-}
-
-void SetPicturePixelLimit(unsigned long long pixels)
-{
-    maxPicturePixels = pixels;
 }
 
 void ClosePicture(DecodedPicture* picture)

@@ -1,7 +1,5 @@
 #include "texture/texture_loader.h"
 
-TextureLoader GlobalTextureLoader;
-
 TextureLoader::TextureLoader()
 {
     SetColourKey(1, 0, 0, 0);

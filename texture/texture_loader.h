@@ -53,5 +53,3 @@ public:
     uint8_t keyGreen;
     uint8_t keyBlue;
 };
-
-extern TextureLoader GlobalTextureLoader;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "array_allocation_watch.h"
@@ -50,10 +51,10 @@ TEST_F(GalaxySetTest, StarCountRanges)
         {INT_MAX, 297619, 595237},
     };
     for (const auto& c : cases) {
-        SeedRandom(3);
+        random = RandomSource(3);
         int lowest = INT_MAX, highest = INT_MIN;
         for (int i = 0; i < 5000; ++i) {
-            const int count = DrawStarCount(c.number);
+            const int count = DrawStarCount(c.number, random);
             lowest = std::min(lowest, count);
             highest = std::max(highest, count);
         }
@@ -61,7 +62,7 @@ TEST_F(GalaxySetTest, StarCountRanges)
         EXPECT_LE(highest, c.highest) << "Number " << c.number;
     }
     // One draw per count.
-    EXPECT_EQ(DrawsMadeBy(3, [] { DrawStarCount(2000); }), 1);
+    EXPECT_EQ(DrawsMadeBy(3, [&](RandomSource& random) { DrawStarCount(2000, random); }), 1);
 }
 
 // Held to the int range above; below one second, one second (a cycle of no
@@ -88,52 +89,52 @@ bool SameStars(const StarRecord* a, const std::vector<StarRecord>& b)
 // draws follow its last star.
 TEST_F(GalaxySetTest, FirstBuildFromSeedOne)
 {
-    GalaxySet.FrameCounter = 55;
-    SeedRandom(1);
-    AllocateGalaxies();
-    ASSERT_NE(GalaxySet.Galaxies, nullptr);
-    EXPECT_EQ(GalaxySet.GalaxyCount, 3);
-    EXPECT_EQ(GalaxySet.FramesPerCycle, 600);
-    EXPECT_EQ(GalaxySet.FrameCounter, 0);
-    EXPECT_EQ(GalaxySet.Galaxies[0].StarCount, 1041);
+    set.FrameCounter = 55;
+    random = RandomSource(1);
+    AllocateGalaxies(set, settings, random);
+    ASSERT_NE(set.Galaxies, nullptr);
+    EXPECT_EQ(set.GalaxyCount, 3);
+    EXPECT_EQ(set.FramesPerCycle, 600);
+    EXPECT_EQ(set.FrameCounter, 0);
+    EXPECT_EQ(set.Galaxies[0].StarCount, 1041);
 
-    SeedRandom(1);
-    EXPECT_EQ(NextRandom(), 41);
-    EXPECT_EQ(NextRandom() % 7, Sphere);
-    EXPECT_EQ(NextRandom() % 4, YellowScheme);
+    random = RandomSource(1);
+    EXPECT_EQ(NextRandom(random), 41);
+    EXPECT_EQ(NextRandom(random) % 7, Sphere);
+    EXPECT_EQ(NextRandom(random) % 4, YellowScheme);
     std::vector<StarRecord> expected(1041);
-    GenerateGalaxy(expected.data(), 1041, Sphere, YellowScheme);
-    EXPECT_TRUE(SameStars(GalaxySet.Galaxies[0].Stars, expected));
+    GenerateGalaxy(expected.data(), 1041, Sphere, YellowScheme, random);
+    EXPECT_TRUE(SameStars(set.Galaxies[0].Stars, expected));
 
     for (int g = 1; g < 3; ++g) {
-        const int count = 1000 + NextRandom() % 1000;
-        const auto shape = static_cast<GalaxyShape>(NextRandom() % 7);
-        const auto scheme = static_cast<ColourScheme>(NextRandom() % 4);
-        ASSERT_EQ(GalaxySet.Galaxies[g].StarCount, count) << "galaxy " << g;
+        const int count = 1000 + NextRandom(random) % 1000;
+        const auto shape = static_cast<GalaxyShape>(NextRandom(random) % 7);
+        const auto scheme = static_cast<ColourScheme>(NextRandom(random) % 4);
+        ASSERT_EQ(set.Galaxies[g].StarCount, count) << "galaxy " << g;
         expected.assign(count, StarRecord{});
-        GenerateGalaxy(expected.data(), count, shape, scheme);
-        EXPECT_TRUE(SameStars(GalaxySet.Galaxies[g].Stars, expected)) << "galaxy " << g;
+        GenerateGalaxy(expected.data(), count, shape, scheme, random);
+        EXPECT_TRUE(SameStars(set.Galaxies[g].Stars, expected)) << "galaxy " << g;
     }
 }
 
 TEST_F(GalaxySetTest, RebuildKeepsTheGalaxyArrayAndRenewsTheStars)
 {
-    SaverSettings.Number = 1000;
-    AllocateGalaxies();
-    Galaxy* const galaxies = GalaxySet.Galaxies;
-    GalaxySet.FrameCounter = 601;
+    settings.Number = 1000;
+    AllocateGalaxies(set, settings, random);
+    Galaxy* const galaxies = set.Galaxies;
+    set.FrameCounter = 601;
     for (int round = 0; round < 20; ++round) {
-        RegenerateGalaxies();
-        ASSERT_EQ(GalaxySet.Galaxies, galaxies);
-        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-            const Galaxy& galaxy = GalaxySet.Galaxies[g];
+        RegenerateGalaxies(set, settings.Number, random);
+        ASSERT_EQ(set.Galaxies, galaxies);
+        for (int g = 0; g < set.GalaxyCount; ++g) {
+            const Galaxy& galaxy = set.Galaxies[g];
             ASSERT_NE(galaxy.Stars, nullptr);
             ASSERT_GE(galaxy.StarCount, 500);
             ASSERT_LE(galaxy.StarCount, 999);
         }
     }
     // The renderer, not the rebuild, resets the counter.
-    EXPECT_EQ(GalaxySet.FrameCounter, 601);
+    EXPECT_EQ(set.FrameCounter, 601);
 }
 
 // Values the dialog cannot produce still give a running saver and a sky,
@@ -152,38 +153,38 @@ TEST_F(GalaxySetTest, HostileSettingsAreGuardedAtUse)
         {INT_MAX, INT_MAX, 297619, 595237, INT_MAX},
     };
     for (const auto& c : cases) {
-        SaverSettings.Number = c.number;
-        SaverSettings.CycleLength = c.cycleLength;
-        AllocateGalaxies();
-        ASSERT_NE(GalaxySet.Galaxies, nullptr);
-        EXPECT_EQ(GalaxySet.FramesPerCycle, c.frames) << "CycleLength " << c.cycleLength;
-        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-            const Galaxy& galaxy = GalaxySet.Galaxies[g];
+        settings.Number = c.number;
+        settings.CycleLength = c.cycleLength;
+        AllocateGalaxies(set, settings, random);
+        ASSERT_NE(set.Galaxies, nullptr);
+        EXPECT_EQ(set.FramesPerCycle, c.frames) << "CycleLength " << c.cycleLength;
+        for (int g = 0; g < set.GalaxyCount; ++g) {
+            const Galaxy& galaxy = set.Galaxies[g];
             EXPECT_NE(galaxy.Stars, nullptr);
             EXPECT_GE(galaxy.StarCount, c.lowest) << "Number " << c.number;
             EXPECT_LE(galaxy.StarCount, c.highest) << "Number " << c.number;
         }
-        RegenerateGalaxies();
-        EXPECT_EQ(SaverSettings.Number, c.number);
-        EXPECT_EQ(SaverSettings.CycleLength, c.cycleLength);
+        RegenerateGalaxies(set, settings.Number, random);
+        EXPECT_EQ(settings.Number, c.number);
+        EXPECT_EQ(settings.CycleLength, c.cycleLength);
     }
 }
 
 TEST_F(GalaxySetTest, FreeIsHarmlessOnAnUnbuiltSetAndTwice)
 {
-    FreeGalaxies(GalaxySet);
-    EXPECT_EQ(GalaxySet.Galaxies, nullptr);
-    RegenerateGalaxies();  // nothing to rebuild
-    EXPECT_EQ(GalaxySet.Galaxies, nullptr);
+    FreeGalaxies(set);
+    EXPECT_EQ(set.Galaxies, nullptr);
+    RegenerateGalaxies(set, settings.Number, random);  // nothing to rebuild
+    EXPECT_EQ(set.Galaxies, nullptr);
 
-    AllocateGalaxies();
-    GalaxySet.FrameCounter = 12;
-    FreeGalaxies(GalaxySet);
-    FreeGalaxies(GalaxySet);
-    EXPECT_EQ(GalaxySet.Galaxies, nullptr);
-    EXPECT_EQ(GalaxySet.GalaxyCount, 3);
-    EXPECT_EQ(GalaxySet.FramesPerCycle, 600);
-    EXPECT_EQ(GalaxySet.FrameCounter, 12);
+    AllocateGalaxies(set, settings, random);
+    set.FrameCounter = 12;
+    FreeGalaxies(set);
+    FreeGalaxies(set);
+    EXPECT_EQ(set.Galaxies, nullptr);
+    EXPECT_EQ(set.GalaxyCount, 3);
+    EXPECT_EQ(set.FramesPerCycle, 600);
+    EXPECT_EQ(set.FrameCounter, 12);
 }
 
 // The set holds one galaxy array and one star array per galaxy, never more:
@@ -192,19 +193,19 @@ TEST_F(GalaxySetTest, FreeIsHarmlessOnAnUnbuiltSetAndTwice)
 TEST_F(GalaxySetTest, OwnsItsMemoryAcrossRebuilds)
 {
     namespace watch = array_allocation_watch;
-    SaverSettings.Number = 40;
+    settings.Number = 40;
     const long before = watch::Live();
     watch::ResetPeak();
 
-    AllocateGalaxies();
+    AllocateGalaxies(set, settings, random);
     EXPECT_EQ(watch::Live(), before + 4);
-    AllocateGalaxies();
+    AllocateGalaxies(set, settings, random);
     EXPECT_EQ(watch::Live(), before + 4);
-    for (int round = 0; round < 3000; ++round) RegenerateGalaxies();
+    for (int round = 0; round < 3000; ++round) RegenerateGalaxies(set, settings.Number, random);
     EXPECT_EQ(watch::Live(), before + 4);
     EXPECT_EQ(watch::Peak(), before + 4) << "two generations were held at once";
 
-    FreeGalaxies(GalaxySet);
+    FreeGalaxies(set);
     EXPECT_EQ(watch::Live(), before);
 }
 
@@ -214,34 +215,61 @@ TEST_F(GalaxySetTest, FailedAllocationsLeaveEmptyButSafeState)
     const long before = watch::Live();
 
     // No galaxy array: the set stays unbuilt and draws nothing.
-    SeedRandom(1);
+    random = RandomSource(1);
     watch::FailNthNothrow(1);
-    AllocateGalaxies();
-    EXPECT_EQ(GalaxySet.Galaxies, nullptr);
-    EXPECT_EQ(GalaxySet.FramesPerCycle, 600);
-    EXPECT_EQ(NextRandom(), 41);
-    RegenerateGalaxies();
-    FreeGalaxies(GalaxySet);
+    AllocateGalaxies(set, settings, random);
+    EXPECT_EQ(set.Galaxies, nullptr);
+    EXPECT_EQ(set.FramesPerCycle, 600);
+    EXPECT_EQ(NextRandom(random), 41);
+    RegenerateGalaxies(set, settings.Number, random);
+    FreeGalaxies(set);
     EXPECT_EQ(watch::Live(), before);
 
     // No stars for galaxy 1 (the third allocation): it is empty, and the
     // others are built as usual.
     watch::FailNthNothrow(3);
-    AllocateGalaxies();
-    ASSERT_NE(GalaxySet.Galaxies, nullptr);
-    EXPECT_EQ(GalaxySet.Galaxies[1].StarCount, 0);
-    EXPECT_EQ(GalaxySet.Galaxies[1].Stars, nullptr);
+    AllocateGalaxies(set, settings, random);
+    ASSERT_NE(set.Galaxies, nullptr);
+    EXPECT_EQ(set.Galaxies[1].StarCount, 0);
+    EXPECT_EQ(set.Galaxies[1].Stars, nullptr);
     for (int g : {0, 2}) {
-        EXPECT_NE(GalaxySet.Galaxies[g].Stars, nullptr) << "galaxy " << g;
-        EXPECT_GE(GalaxySet.Galaxies[g].StarCount, 1000) << "galaxy " << g;
+        EXPECT_NE(set.Galaxies[g].Stars, nullptr) << "galaxy " << g;
+        EXPECT_GE(set.Galaxies[g].StarCount, 1000) << "galaxy " << g;
     }
     EXPECT_EQ(watch::Live(), before + 3);
 
     // The next rebuild recovers.
-    RegenerateGalaxies();
-    EXPECT_NE(GalaxySet.Galaxies[1].Stars, nullptr);
-    EXPECT_GE(GalaxySet.Galaxies[1].StarCount, 1000);
-    FreeGalaxies(GalaxySet);
+    RegenerateGalaxies(set, settings.Number, random);
+    EXPECT_NE(set.Galaxies[1].Stars, nullptr);
+    EXPECT_GE(set.Galaxies[1].StarCount, 1000);
+    FreeGalaxies(set);
+    EXPECT_EQ(watch::Live(), before);
+}
+
+// A set is a value that owns its stars: moving it hands them over (the
+// source is left unbuilt), a set that goes frees them, and a set moved onto
+// a built one frees what that one held.
+TEST_F(GalaxySetTest, MovesHandTheStarsOverAndFreeThemOnce)
+{
+    namespace watch = array_allocation_watch;
+    settings.Number = 40;
+    const long before = watch::Live();
+    {
+        GalaxySetRecord first;
+        AllocateGalaxies(first, settings, random);
+        Galaxy* const galaxies = first.Galaxies;
+        GalaxySetRecord moved(std::move(first));
+        EXPECT_EQ(first.Galaxies, nullptr);
+        EXPECT_EQ(moved.Galaxies, galaxies);
+        EXPECT_EQ(watch::Live(), before + 4);
+
+        GalaxySetRecord other;
+        AllocateGalaxies(other, settings, random);
+        EXPECT_EQ(watch::Live(), before + 8);
+        other = std::move(moved);
+        EXPECT_EQ(other.Galaxies, galaxies);
+        EXPECT_EQ(watch::Live(), before + 4) << "the stars other held were not freed";
+    }
     EXPECT_EQ(watch::Live(), before);
 }
 

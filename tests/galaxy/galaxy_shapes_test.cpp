@@ -99,8 +99,8 @@ TEST_F(GalaxyShapes, SectionsGiveTheRecordedStars)
         {0.065613482780777665, -0.021195485505501228, 0.10962070972143161, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.5257118442335278},
     };
     StarRecord ball[3];
-    SeedRandom(4242);
-    FillBall(ball, 0, 3, 9.6, 3.2, 3.2, BlueScheme);
+    random = RandomSource(4242);
+    FillBall(ball, 0, 3, 9.6, 3.2, 3.2, BlueScheme, random);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(SameStar(ball[i], balls[i])) << "ball star " << i << ": " << Describe(ball[i]);
     }
@@ -112,8 +112,8 @@ TEST_F(GalaxyShapes, SectionsGiveTheRecordedStars)
         {-4.2684703409098192, 4.1068608209786168, -0.46343223008438794, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.4408093508713034},
     };
     StarRecord armStars[3];
-    SeedRandom(4242);
-    FillArm(armStars, 0, 3, ArmOf(ArmRows[7]), BlueScheme);
+    random = RandomSource(4242);
+    FillArm(armStars, 0, 3, ArmOf(ArmRows[7]), BlueScheme, random);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(SameStar(armStars[i], arms[i])) << "arm star " << i << ": " << Describe(armStars[i]);
     }
@@ -195,9 +195,9 @@ TEST_F(GalaxyShapes, ShapesGiveTheRecordedStars)
     };
     for (const Case& c : cases) {
         std::vector<StarRecord> stars(c.n);
-        SeedRandom(c.seed);
-        GenerateGalaxy(stars.data(), c.n, c.shape, c.scheme);
-        EXPECT_EQ(NextRandom(), c.nextDraw) << c.name << ": the draws went out of step";
+        random = RandomSource(c.seed);
+        GenerateGalaxy(stars.data(), c.n, c.shape, c.scheme, random);
+        EXPECT_EQ(NextRandom(random), c.nextDraw) << c.name << ": the draws went out of step";
         for (const Sample& sample : c.samples) {
             EXPECT_TRUE(SameStar(stars[sample.index], sample.star))
                 << c.name << ", star " << sample.index << ": " << Describe(stars[sample.index]);
@@ -220,12 +220,12 @@ TEST_F(GalaxyShapes, DrawCounts)
     };
     for (const auto& c : cases) {
         std::vector<StarRecord> stars(c.n + 1);
-        EXPECT_EQ(DrawsMadeBy(5, [&] { GenerateGalaxy(stars.data(), c.n, c.shape, WhiteScheme); }), c.draws)
+        EXPECT_EQ(DrawsMadeBy(5, [&](RandomSource& random) { GenerateGalaxy(stars.data(), c.n, c.shape, WhiteScheme, random); }), c.draws)
             << "shape " << c.shape << ", n " << c.n;
     }
     StarRecord unused{};
-    EXPECT_EQ(DrawsMadeBy(5, [&] { FillArm(&unused, 3, 3, ArmOf(ArmRows[0]), WhiteScheme); }), 0);
-    EXPECT_EQ(DrawsMadeBy(5, [&] { FillBall(&unused, 4, 2, 1, 1, 1, WhiteScheme); }), 0);
+    EXPECT_EQ(DrawsMadeBy(5, [&](RandomSource& random) { FillArm(&unused, 3, 3, ArmOf(ArmRows[0]), WhiteScheme, random); }), 0);
+    EXPECT_EQ(DrawsMadeBy(5, [&](RandomSource& random) { FillBall(&unused, 4, 2, 1, 1, 1, WhiteScheme, random); }), 0);
 }
 
 // Every record up to n is written, and nothing past it.
@@ -236,7 +236,7 @@ TEST_F(GalaxyShapes, WritesExactlyTheGivenRecords)
         for (int n : {1, 9, 10, 11, 12, 13, 1005}) {
             std::vector<StarRecord> stars(n + 1, StarRecord{Unwritten, Unwritten, Unwritten, Unwritten,
                                                             Unwritten, Unwritten, Unwritten});
-            GenerateGalaxy(stars.data(), n, static_cast<GalaxyShape>(shape), YellowScheme);
+            GenerateGalaxy(stars.data(), n, static_cast<GalaxyShape>(shape), YellowScheme, random);
             for (int i = 0; i < n; ++i) {
                 const StarRecord& s = stars[i];
                 ASSERT_FALSE(std::isnan(s.X) || std::isnan(s.Y) || std::isnan(s.Z) || std::isnan(s.Red) ||
@@ -273,8 +273,8 @@ TEST_F(GalaxyShapes, BallsStayWithinTheirRadii)
     };
     for (const auto& c : cases) {
         std::vector<StarRecord> stars(6000);
-        SeedRandom(31);
-        GenerateGalaxy(stars.data(), 6000, c.shape, BlueScheme);
+        random = RandomSource(31);
+        GenerateGalaxy(stars.data(), 6000, c.shape, BlueScheme, random);
         const double largest = LargestBallMeasure(stars, 0, c.ballEnd, c.rx, c.ry, c.rz);
         EXPECT_LE(largest, 1.0 + Slack) << "shape " << c.shape;
         // And the ball is filled out towards its surface, not shrunk.
@@ -299,8 +299,8 @@ TEST_F(GalaxyShapes, ArmScatterIsAtMostOneAboutTheSpiral)
         const ArmParameters arm = ArmOf(row);
         const std::vector<int> stream = DrawsAfterSeed(17, 7 * Count);
         std::vector<StarRecord> stars(Count);
-        SeedRandom(17);
-        FillArm(stars.data(), 0, Count, arm, WhiteScheme);
+        random = RandomSource(17);
+        FillArm(stars.data(), 0, Count, arm, WhiteScheme, random);
         double largest = 0;
         for (int i = 0; i < Count; ++i) {
             const double theta = arm.StartAngle + stream[7 * i] * UnitRandomStep * arm.Sweep;
@@ -325,8 +325,8 @@ TEST_F(GalaxyShapes, TipStarSitsOnTheSpiral)
     for (const ArmRow& row : ArmRows) {
         const ArmParameters arm = ArmOf(row);
         StarRecord star{};
-        SeedRandom(tipSeed);
-        FillArm(&star, 0, 1, arm, RedScheme);
+        random = RandomSource(tipSeed);
+        FillArm(&star, 0, 1, arm, RedScheme, random);
         double x, y;
         SpiralPoint(arm, arm.EndAngle, x, y);
         EXPECT_EQ(star.Z, 0.0) << row.name;

@@ -52,9 +52,9 @@ TEST_F(StarColour, PickWritesWidenedSinglePrecisionComponents)
         {RedScheme, 99, Half, Half, Bright},        // BlueStar, the rare band
     };
     for (const auto& c : cases) {
-        SeedRandom(SeedWithFirstDraw([&](int d) { return d % 100 == c.p; }));
+        random = RandomSource(SeedWithFirstDraw([&](int d) { return d % 100 == c.p; }));
         StarRecord star{1.5, -2.5, 3.5, -1, -1, -1, 1.25};
-        PickStarColour(star, c.scheme);
+        PickStarColour(star, c.scheme, random);
         EXPECT_EQ(star.Red, c.red) << "scheme " << c.scheme << ", p " << c.p;
         EXPECT_EQ(star.Green, c.green) << "scheme " << c.scheme << ", p " << c.p;
         EXPECT_EQ(star.Blue, c.blue) << "scheme " << c.scheme << ", p " << c.p;
@@ -71,30 +71,30 @@ TEST_F(StarColour, PickWritesWidenedSinglePrecisionComponents)
 TEST_F(StarColour, FinishStarDrawsColourThenSize)
 {
     const std::vector<int> reference = DrawsAfterSeed(7, 2);
-    SeedRandom(7);
+    random = RandomSource(7);
     StarRecord star{};
-    FinishStar(star, RedScheme);
+    FinishStar(star, RedScheme, random);
     StarRecord colourOnly{};
-    SeedRandom(7);
-    PickStarColour(colourOnly, RedScheme);
+    random = RandomSource(7);
+    PickStarColour(colourOnly, RedScheme, random);
     EXPECT_EQ(star.Red, colourOnly.Red);
     EXPECT_EQ(star.Green, colourOnly.Green);
     EXPECT_EQ(star.Blue, colourOnly.Blue);
     EXPECT_EQ(star.Size, 1.0 + reference[1] * UnitRandomStep);
 
-    EXPECT_EQ(DrawsMadeBy(7, [] {
+    EXPECT_EQ(DrawsMadeBy(7, [&](RandomSource& random) {
                   StarRecord s{};
-                  FinishStar(s, BlueScheme);
+                  FinishStar(s, BlueScheme, random);
               }),
               2);
 }
 
 TEST_F(StarColour, SizesStayWithinOneAndTwo)
 {
-    SeedRandom(99);
+    random = RandomSource(99);
     for (int i = 0; i < 100000; ++i) {
         StarRecord star{};
-        FinishStar(star, static_cast<ColourScheme>(i % 4));
+        FinishStar(star, static_cast<ColourScheme>(i % 4), random);
         ASSERT_GE(star.Size, 1.0);
         ASSERT_LE(star.Size, 2.0);
     }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/hardening/allocation_counter.h"
-#include "tests/hardening/scene_fixture.h"
+#include "tests/hardening/hardening_scene.h"
 
 namespace {
 
@@ -19,15 +19,15 @@ TEST_F(FrameAllocationTest, SteadyStateFramesAllocateNothing)
 {
     for (const bool textOn : {false, true}) {
         SCOPED_TRACE(textOn ? "text on" : "text off");
-        SaverSettings.TextOn = textOn;
-        SaverSettings.CycleLength = 1000;  // no rebuild in the counted frames
+        settings.TextOn = textOn;
+        settings.CycleLength = 1000;  // no rebuild in the counted frames
         RestartScene();
         for (int frame = 0; frame < WarmUpFrames; ++frame) {
-            RenderFrame(Surface());
+            RenderFrame();
         }
         const long before = allocation_counter::Calls();
         for (int frame = 0; frame < CountedFrames; ++frame) {
-            RenderFrame(Surface());
+            RenderFrame();
         }
         EXPECT_EQ(allocation_counter::Calls() - before, 0) << "allocations in " << CountedFrames << " frames";
     }
@@ -35,24 +35,24 @@ TEST_F(FrameAllocationTest, SteadyStateFramesAllocateNothing)
 
 TEST_F(FrameAllocationTest, RebuildAllocatesOnlyTheNewStarArrays)
 {
-    SaverSettings.TextOn = 1;
+    settings.TextOn = 1;
     RestartScene();
     // A rebuild and a picture change after every frame: the set's own
     // count, which no setting can bring this low.
-    GalaxySet.FramesPerCycle = 0;
+    CurrentSky().Galaxies.FramesPerCycle = 0;
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
-        RenderFrame(Surface());
+        RenderFrame();
     }
     const long before = allocation_counter::Calls();
     const std::size_t liveBefore = allocation_counter::LiveBytes();
     for (int frame = 0; frame < CountedFrames; ++frame) {
-        RenderFrame(Surface());
+        RenderFrame();
     }
-    EXPECT_EQ(allocation_counter::Calls() - before, static_cast<long>(CountedFrames) * GalaxySet.GalaxyCount);
+    EXPECT_EQ(allocation_counter::Calls() - before, static_cast<long>(CountedFrames) * CurrentSky().Galaxies.GalaxyCount);
     // The old arrays are gone: what lives is one generation of stars.
     long stars = 0;
-    for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-        stars += GalaxySet.Galaxies[g].StarCount;
+    for (int g = 0; g < CurrentSky().Galaxies.GalaxyCount; ++g) {
+        stars += CurrentSky().Galaxies.Galaxies[g].StarCount;
     }
     const long starBytes = stars * static_cast<long>(sizeof(StarRecord));
     EXPECT_LE(static_cast<long>(allocation_counter::LiveBytes()) - static_cast<long>(liveBefore),

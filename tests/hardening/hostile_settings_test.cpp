@@ -20,7 +20,7 @@
 #include "galaxy/galaxy_set.h"
 #include "render/frame_steps.h"
 #include "tests/hardening/allocation_counter.h"
-#include "tests/hardening/scene_fixture.h"
+#include "tests/hardening/hardening_scene.h"
 
 namespace {
 
@@ -111,20 +111,26 @@ bool AllFinite(const float* values, int count)
 }
 
 // Everything a frame hands to GL as a transform, and GL's resting state.
-void ExpectSaneScene(int frame)
+void ExpectSaneScene(Sky& scene, const SaverSettingsRecord& settings, int frame)
 {
     SCOPED_TRACE("after frame " + std::to_string(frame));
-    const SceneStateRecord& scene = SceneState;
     EXPECT_TRUE(AllFinite(scene.GalaxySpin, 3)) << scene.GalaxySpin[0] << " " << scene.GalaxySpin[1] << " "
                                                 << scene.GalaxySpin[2];
     EXPECT_TRUE(std::isfinite(scene.TextSpin)) << scene.TextSpin;
-    for (const float* corner : {scene.CornerUpperLeft, scene.CornerLowerLeft, scene.CornerLowerRight,
-                                scene.CornerUpperRight}) {
-        EXPECT_TRUE(AllFinite(corner, 3));
-    }
     for (int g = 0; g < 3; ++g) {
+        // The sprite corners the galaxy is drawn with at its spin; its phase
+        // and spin are put back after.
+        const int phase = scene.FlightPhase[g];
+        const float spin = scene.GalaxySpin[g];
+        const SpriteCorners corners = PlaceGalaxy(scene, g, FrameTimeScale(settings), settings.RotateSpeed);
+        glLoadIdentity();
+        scene.FlightPhase[g] = phase;
+        scene.GalaxySpin[g] = spin;
+        for (const float* corner : {corners.UpperLeft, corners.LowerLeft, corners.LowerRight, corners.UpperRight}) {
+            EXPECT_TRUE(AllFinite(corner, 3));
+        }
         double offset[3];
-        FlightOffset(g, scene.FlightPhase[g], FrameTimeScale(), offset);
+        FlightOffset(g, scene.FlightPhase[g], FrameTimeScale(settings), offset);
         EXPECT_TRUE(std::isfinite(offset[0]) && std::isfinite(offset[1]) && std::isfinite(offset[2]))
             << "galaxy " << g << " at phase " << scene.FlightPhase[g];
         EXPECT_GE(scene.FlightPhase[g], 0);
@@ -142,10 +148,10 @@ void ExpectSaneScene(int frame)
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    ASSERT_NE(GalaxySet.Galaxies, nullptr);
-    for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-        EXPECT_GE(GalaxySet.Galaxies[g].StarCount, 1);
-        EXPECT_LE(GalaxySet.Galaxies[g].StarCount, LargestStarBudget - 1);
+    ASSERT_NE(scene.Galaxies.Galaxies, nullptr);
+    for (int g = 0; g < scene.Galaxies.GalaxyCount; ++g) {
+        EXPECT_GE(scene.Galaxies.Galaxies[g].StarCount, 1);
+        EXPECT_LE(scene.Galaxies.Galaxies[g].StarCount, LargestStarBudget - 1);
     }
 }
 
@@ -170,38 +176,38 @@ TEST_P(HostileFieldTest, HostileValuesRunFiftySaneFrames)
         SCOPED_TRACE(Describe(row, wanted));
 
         if (row.throughStore) {
-            SaverSettings = wanted;
-            SaveSettings();
-            SaverSettings = DefaultSettings();
-            LoadSettings();
+            settings = wanted;
+            SaveSettings(settings);
+            settings = DefaultSettings();
+            LoadSettings(settings);
             // The store hands the numbers on exactly; the text comes back
             // well formed, each malformed byte a "?", cut at the limit.
-            EXPECT_EQ(SaverSettings.Number, wanted.Number);
-            EXPECT_EQ(SaverSettings.CycleLength, wanted.CycleLength);
-            EXPECT_EQ(SaverSettings.RotateSpeed, wanted.RotateSpeed);
-            EXPECT_EQ(SaverSettings.TravelSpeed, wanted.TravelSpeed);
-            EXPECT_EQ(SaverSettings.Background, wanted.Background);
-            EXPECT_EQ(SaverSettings.RotateZ, wanted.RotateZ);
-            ASSERT_NE(std::memchr(SaverSettings.Text, 0, TextFieldBytes), nullptr);
-            const std::string text = SaverSettings.Text;
+            EXPECT_EQ(settings.Number, wanted.Number);
+            EXPECT_EQ(settings.CycleLength, wanted.CycleLength);
+            EXPECT_EQ(settings.RotateSpeed, wanted.RotateSpeed);
+            EXPECT_EQ(settings.TravelSpeed, wanted.TravelSpeed);
+            EXPECT_EQ(settings.Background, wanted.Background);
+            EXPECT_EQ(settings.RotateZ, wanted.RotateZ);
+            ASSERT_NE(std::memchr(settings.Text, 0, TextFieldBytes), nullptr);
+            const std::string text = settings.Text;
             EXPECT_EQ(CleanUtf8Text(text, TextFieldBytes), text);
             EXPECT_LE(DecodeUtf8Text(text).size(), static_cast<std::size_t>(TextCharacterLimit));
             const std::string sent(wanted.Text, strnlen(wanted.Text, TextFieldBytes));
             EXPECT_EQ(text.size(), std::min<std::size_t>(sent.size(), TextCharacterLimit)) << "one byte a character here";
         } else {
-            SaverSettings = wanted;
+            settings = wanted;
         }
 
         // The row's own peak: from an empty galaxy set to the most that
         // lived at once during its set-up and frames.
-        FreeGalaxies(GalaxySet);
+        FreeGalaxies(CurrentSky().Galaxies);
         allocation_counter::ResetPeak();
         const std::size_t before = allocation_counter::LiveBytes();
         RestartScene();
-        const int frames = StarBudget(SaverSettings.Number) > 5000 ? FramesPerHugeSkyRow : FramesPerRow;
+        const int frames = StarBudget(settings.Number) > 5000 ? FramesPerHugeSkyRow : FramesPerRow;
         for (int frame = 1; frame <= frames; ++frame) {
-            RenderFrame(Surface());
-            ExpectSaneScene(frame);
+            RenderFrame();
+            ExpectSaneScene(CurrentSky(), settings, frame);
             if (HasFailure()) {
                 break;
             }
@@ -226,16 +232,16 @@ INSTANTIATE_TEST_SUITE_P(Fields, HostileFieldTest,
 // must stay a finite number.
 TEST_F(HostileSettingsTest, SpinsAtTheFloatLimitStayFinite)
 {
-    SaverSettings.TextOn = 1;
-    SaverSettings.RotateSpeed = INT_MIN;
+    settings.TextOn = 1;
+    settings.RotateSpeed = INT_MIN;
     RestartScene();
-    for (float& spin : SceneState.GalaxySpin) {
+    for (float& spin : CurrentSky().GalaxySpin) {
         spin = -FLT_MAX;
     }
-    SceneState.TextSpin = -FLT_MAX;
+    CurrentSky().TextSpin = -FLT_MAX;
     for (int frame = 1; frame <= 3; ++frame) {
-        RenderFrame(Surface());
-        ExpectSaneScene(frame);
+        RenderFrame();
+        ExpectSaneScene(CurrentSky(), settings, frame);
     }
 }
 
@@ -244,15 +250,15 @@ TEST_F(HostileSettingsTest, SpinsAtTheFloatLimitStayFinite)
 // overflowing (UBSan stops the asan build at the overflow).
 TEST_F(HostileSettingsTest, LongestCycleCounterDoesNotOverflow)
 {
-    SaverSettings.CycleLength = INT_MAX;
+    settings.CycleLength = INT_MAX;
     RestartScene();
-    ASSERT_EQ(GalaxySet.FramesPerCycle, INT_MAX);
-    GalaxySet.FrameCounter = INT_MAX - 2;
+    ASSERT_EQ(CurrentSky().Galaxies.FramesPerCycle, INT_MAX);
+    CurrentSky().Galaxies.FrameCounter = INT_MAX - 2;
     for (int frame = 1; frame <= 4; ++frame) {
-        RenderFrame(Surface());
-        EXPECT_GE(GalaxySet.FrameCounter, 0) << "after frame " << frame;
+        RenderFrame();
+        EXPECT_GE(CurrentSky().Galaxies.FrameCounter, 0) << "after frame " << frame;
     }
-    EXPECT_EQ(GalaxySet.FrameCounter, INT_MAX);
+    EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, INT_MAX);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The flying text: its colour cycle, its centring and the state it keeps
 // while the text is off.
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class FlyingText : public RenderTest {
+class FlyingText : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 32; }
     int SurfaceHeight() const override { return 32; }
@@ -25,14 +25,14 @@ TEST_F(FlyingText, ColourCyclesWithEveryCallEvenForEmptyText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ColourPhase = c.phase;
-        PrintFlyingText(c.text);
-        EXPECT_EQ(ColourPhase, c.phaseAfter);
-        EXPECT_EQ(TextColour[3], 1.0f);
+        CurrentSky().TextColour.Phase = c.phase;
+        PrintText(c.text);
+        EXPECT_EQ(CurrentSky().TextColour.Phase, c.phaseAfter);
+        EXPECT_EQ(CurrentSky().TextColour.Colour[3], 1.0f);
         if (c.phase == 0) {
-            EXPECT_EQ(TextColour[0], 0.0f);
-            EXPECT_EQ(TextColour[1], 0.5f);
-            EXPECT_EQ(TextColour[2], 0.0f);
+            EXPECT_EQ(CurrentSky().TextColour.Colour[0], 0.0f);
+            EXPECT_EQ(CurrentSky().TextColour.Colour[1], 0.5f);
+            EXPECT_EQ(CurrentSky().TextColour.Colour[2], 0.0f);
             float current[4];
             glGetFloatv(GL_CURRENT_COLOR, current);
             EXPECT_EQ(current[1], 0.5f);
@@ -42,11 +42,11 @@ TEST_F(FlyingText, ColourCyclesWithEveryCallEvenForEmptyText)
 
 TEST_F(FlyingText, AbsentTextDrawsNothingAndKeepsTheColour)
 {
-    ColourPhase = 12;
-    TextColour[0] = 0.25f;
-    PrintFlyingText(nullptr);
-    EXPECT_EQ(ColourPhase, 12.0f);
-    EXPECT_EQ(TextColour[0], 0.25f);
+    CurrentSky().TextColour.Phase = 12;
+    CurrentSky().TextColour.Colour[0] = 0.25f;
+    PrintText(nullptr);
+    EXPECT_EQ(CurrentSky().TextColour.Phase, 12.0f);
+    EXPECT_EQ(CurrentSky().TextColour.Colour[0], 0.25f);
     // Not even the state is switched: a fresh context keeps blending off.
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
@@ -56,9 +56,9 @@ TEST_F(FlyingText, AbsentTextDrawsNothingAndKeepsTheColour)
 // Code 255 (y with diaeresis) has neither a glyph nor an advance.
 TEST_F(FlyingText, TextIsCentredOnItsAdvances)
 {
-    BuildOutlineFont(Surface());
-    ASSERT_GT(GlyphMetrics['A'].AdvanceX, 0);
-    const auto advance = [](unsigned char code) { return GlyphMetrics[code].AdvanceX; };
+    BuildFont();
+    ASSERT_GT(Resources().Font.Glyphs['A'].AdvanceX, 0);
+    const auto advance = [this](unsigned char code) { return Resources().Font.Glyphs[code].AdvanceX; };
     const struct { const char* text; float width; } cases[] = {
         { "A", advance('A') },
         { "AB", advance('A') + advance('B') },
@@ -72,7 +72,7 @@ TEST_F(FlyingText, TextIsCentredOnItsAdvances)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         glLoadIdentity();
-        PrintFlyingText(c.text);
+        PrintText(c.text);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         EXPECT_NEAR(m[12], c.width / 2, 1e-5);
@@ -82,30 +82,30 @@ TEST_F(FlyingText, TextIsCentredOnItsAdvances)
 
 TEST_F(FlyingText, StandsStillWhileTextIsOff)
 {
-    SaverSettings.Number = 20;
-    AllocateGalaxies();
+    settings.Number = 20;
+    AllocateGalaxies(CurrentSky().Galaxies, settings, CurrentSky().Random);
     HoldCycle();
-    SceneState.TextSpin = 10;
-    SceneState.TextPhase = 99;
-    ColourPhase = 30;
-    TextColour[0] = 0.125f;
+    CurrentSky().TextSpin = 10;
+    CurrentSky().TextPhase = 99;
+    CurrentSky().TextColour.Phase = 30;
+    CurrentSky().TextColour.Colour[0] = 0.125f;
 
-    SaverSettings.TextOn = 0;
+    settings.TextOn = 0;
     for (int frame = 0; frame < 3; ++frame) {
-        RenderFrame(Surface());
+        RenderFrame();
     }
-    EXPECT_EQ(SceneState.TextSpin, 10.0f);
-    EXPECT_EQ(SceneState.TextPhase, 99);
-    EXPECT_EQ(ColourPhase, 30.0f);
-    EXPECT_EQ(TextColour[0], 0.125f);
+    EXPECT_EQ(CurrentSky().TextSpin, 10.0f);
+    EXPECT_EQ(CurrentSky().TextPhase, 99);
+    EXPECT_EQ(CurrentSky().TextColour.Phase, 30.0f);
+    EXPECT_EQ(CurrentSky().TextColour.Colour[0], 0.125f);
 
-    SaverSettings.TextOn = 1;
+    settings.TextOn = 1;
     for (int frame = 0; frame < 3; ++frame) {
-        RenderFrame(Surface());
+        RenderFrame();
     }
-    EXPECT_EQ(SceneState.TextSpin, 10.0f + 3 * SaverSettings.RotateSpeed);
-    EXPECT_EQ(SceneState.TextPhase, 102);
-    EXPECT_EQ(ColourPhase, 31.5f);
+    EXPECT_EQ(CurrentSky().TextSpin, 10.0f + 3 * settings.RotateSpeed);
+    EXPECT_EQ(CurrentSky().TextPhase, 102);
+    EXPECT_EQ(CurrentSky().TextColour.Phase, 31.5f);
 }
 
 }  // namespace

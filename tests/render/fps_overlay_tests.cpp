@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "render/fps_overlay.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(FpsDpi, ReadsXftDpiAndRefusesWhatIsNotOne)
     }
 }
 
-class FpsOverlay : public RenderTest {
+class FpsOverlay : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 640; }
     int SurfaceHeight() const override { return 480; }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/gl_resting_state.h"
 
 namespace {
 
-class Frame : public RenderTest {
+class Frame : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 64; }
     int SurfaceHeight() const override { return 48; }
@@ -16,10 +16,10 @@ protected:
 
 TEST_F(Frame, LeavesTheRestingStateWithTextOnAndOff)
 {
-    BuildOutlineFont(Surface());
+    BuildFont();
     InitScene(64, 48);
-    SaverSettings.Number = 200;
-    AllocateGalaxies();
+    settings.Number = 200;
+    AllocateGalaxies(CurrentSky().Galaxies, settings, CurrentSky().Random);
 
     const struct {
         const char* name;
@@ -35,19 +35,19 @@ TEST_F(Frame, LeavesTheRestingStateWithTextOnAndOff)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SaverSettings.Background = c.background;
-        SaverSettings.TextOn = c.textOn;
+        settings.Background = c.background;
+        settings.TextOn = c.textOn;
         SetText(c.text);
         for (int frame = 0; frame < 2; ++frame) {
-            RenderFrame(Surface());
+            RenderFrame();
             ExpectRestingState();
         }
     }
 }
 
-std::vector<StarRecord> StarsOf(int galaxy)
+std::vector<StarRecord> StarsOf(const Sky& sky, int galaxy)
 {
-    const Galaxy& g = GalaxySet.Galaxies[galaxy];
+    const Galaxy& g = sky.Galaxies.Galaxies[galaxy];
     return std::vector<StarRecord>(g.Stars, g.Stars + g.StarCount);
 }
 
@@ -63,25 +63,25 @@ bool SameStars(const std::vector<StarRecord>& a, const std::vector<StarRecord>& 
 // after frame 601, and then after every further 601 frames.
 TEST_F(Frame, CycleEndsAfterFramesPerCyclePlusOneFrames)
 {
-    SaverSettings.Number = 20;
-    SaverSettings.CycleLength = 30;
-    SaverSettings.Background = 0;
+    settings.Number = 20;
+    settings.CycleLength = 30;
+    settings.Background = 0;
     InitScene(64, 48);
-    ASSERT_EQ(GalaxySet.FramesPerCycle, 600);
+    ASSERT_EQ(CurrentSky().Galaxies.FramesPerCycle, 600);
 
     for (int cycle = 1; cycle <= 2; ++cycle) {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
         for (int frame = 1; frame <= 600; ++frame) {
-            RenderFrame(Surface());
+            RenderFrame();
         }
-        EXPECT_EQ(GalaxySet.FrameCounter, 600);
-        EXPECT_EQ(SceneState.BackgroundIndex, cycle - 1);
-        const auto before = StarsOf(0);
+        EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 600);
+        EXPECT_EQ(CurrentSky().BackgroundIndex, cycle - 1);
+        const auto before = StarsOf(CurrentSky(), 0);
 
-        RenderFrame(Surface());
-        EXPECT_EQ(GalaxySet.FrameCounter, 0);
-        EXPECT_EQ(SceneState.BackgroundIndex, cycle);
-        EXPECT_FALSE(SameStars(before, StarsOf(0))) << "the galaxies were not rebuilt";
+        RenderFrame();
+        EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 0);
+        EXPECT_EQ(CurrentSky().BackgroundIndex, cycle);
+        EXPECT_FALSE(SameStars(before, StarsOf(CurrentSky(), 0))) << "the galaxies were not rebuilt";
     }
 }
 
@@ -97,23 +97,23 @@ TEST_F(Frame, CycleLastsAtLeastOneSecond)
     } cases[] = { { -5, 21 }, { 0, 21 }, { 1, 21 }, { 2, 41 }, { 30, 601 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "CycleLength " << c.cycleLength);
-        ResetRendererState();
-        SaverSettings.Number = 20;
-        SaverSettings.CycleLength = c.cycleLength;
-        SaverSettings.Background = 1;
+        FreshSaver();
+        settings.Number = 20;
+        settings.CycleLength = c.cycleLength;
+        settings.Background = 1;
         InitScene(64, 48);
         std::vector<int> changes;
         for (int frame = 1; frame <= 2 * c.framesPerChange; ++frame) {
-            const int index = SceneState.BackgroundIndex;
-            const auto before = StarsOf(0);
-            RenderFrame(Surface());
-            if (SceneState.BackgroundIndex != index) {
+            const int index = CurrentSky().BackgroundIndex;
+            const auto before = StarsOf(CurrentSky(), 0);
+            RenderFrame();
+            if (CurrentSky().BackgroundIndex != index) {
                 changes.push_back(frame);
-                EXPECT_FALSE(SameStars(before, StarsOf(0))) << "the galaxies were not rebuilt at frame " << frame;
+                EXPECT_FALSE(SameStars(before, StarsOf(CurrentSky(), 0)))
+                    << "the galaxies were not rebuilt at frame " << frame;
             }
         }
         EXPECT_EQ(changes, (std::vector<int>{ c.framesPerChange, 2 * c.framesPerChange }));
-        FreeGalaxies(GalaxySet);
     }
 }
 
@@ -123,25 +123,25 @@ TEST_F(Frame, CyclesWalkEveryPicture)
 {
     for (bool background : { true, false }) {
         SCOPED_TRACE(background ? "plate on" : "plate off");
-        ResetRendererState();
-        SaverSettings.Number = 20;
-        SaverSettings.CycleLength = 0;
-        SaverSettings.Background = background;
+        FreshSaver();
+        settings.Number = 20;
+        settings.CycleLength = 0;
+        settings.Background = background;
         InitScene(64, 48);
 
         std::vector<int> shown;
         for (int cycle = 0; cycle < 12; ++cycle) {
-            const auto before = StarsOf(1);
-            shown.push_back(BackgroundResourceId(SceneState.BackgroundIndex));
+            const auto before = StarsOf(CurrentSky(), 1);
+            shown.push_back(BackgroundResourceId(CurrentSky().BackgroundIndex));
             for (int frame = 0; frame < 21; ++frame) {
-                RenderFrame(Surface());
+                RenderFrame();
             }
-            EXPECT_EQ(GalaxySet.FrameCounter, 0);
-            EXPECT_FALSE(SameStars(before, StarsOf(1)));
+            EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 0);
+            EXPECT_FALSE(SameStars(before, StarsOf(CurrentSky(), 1)));
         }
         const std::vector<int> expected = { 120, 121, 122, 123, 124, 125, 126, 127, 128, 130, 129, 120 };
         EXPECT_EQ(shown, expected);
-        FreeGalaxies(GalaxySet);
+        FreeGalaxies(CurrentSky().Galaxies);
     }
 }
 
@@ -149,14 +149,14 @@ TEST_F(Frame, CyclesWalkEveryPicture)
 TEST_F(Frame, PlateBindsTheSelectedSlot)
 {
     for (int slot = 0; slot < BackgroundCount; ++slot) {
-        SceneState.BackgroundTextures[slot].glName = SolidTexture(static_cast<unsigned char>(slot), 0, 0, 255);
+        Resources().Backgrounds.Textures[slot].glName = SolidTexture(static_cast<unsigned char>(slot), 0, 0, 255);
     }
     for (int slot : { 0, 9, 10 }) {
-        SceneState.BackgroundIndex = slot;
-        DrawBackgroundPlate();
+        CurrentSky().BackgroundIndex = slot;
+        DrawBackgroundPlate(Resources().Backgrounds, CurrentSky().BackgroundIndex, FirstView().AspectRatio);
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(static_cast<GLuint>(bound), SceneState.BackgroundTextures[slot].glName);
+        EXPECT_EQ(static_cast<GLuint>(bound), Resources().Backgrounds.Textures[slot].glName);
     }
 }
 
@@ -196,17 +196,17 @@ TEST(PlateCrop, CropsToFillAndKeepsTheWholePictureAt4To3)
 TEST_F(Frame, RunsWithoutAGalaxySet)
 {
     InitScene(64, 48);
-    FreeGalaxies(GalaxySet);
-    GalaxySet.FramesPerCycle = 0;
-    const int phase = SceneState.FlightPhase[0];
-    RenderFrame(Surface());
-    RenderFrame(Surface());
-    EXPECT_EQ(SceneState.FlightPhase[0], phase + 2);
-    EXPECT_EQ(SceneState.BackgroundIndex, 2);
-    EXPECT_EQ(GalaxySet.Galaxies, nullptr);
+    FreeGalaxies(CurrentSky().Galaxies);
+    CurrentSky().Galaxies.FramesPerCycle = 0;
+    const int phase = CurrentSky().FlightPhase[0];
+    RenderFrame();
+    RenderFrame();
+    EXPECT_EQ(CurrentSky().FlightPhase[0], phase + 2);
+    EXPECT_EQ(CurrentSky().BackgroundIndex, 2);
+    EXPECT_EQ(CurrentSky().Galaxies.Galaxies, nullptr);
 
-    ResetRendererState();
-    RenderFrame(Surface());
+    FreshSaver();
+    RenderFrame();
     ExpectRestingState();
 }
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
 std::vector<std::string> ListCalls;
 bool Recording = false;
+GLuint ExpectedListBase = 0;  // the font's list base while recording
 
 template <typename Function>
 Function Driver(const char* name)
@@ -46,7 +47,7 @@ void glPopAttrib()
 
 void glListBase(GLuint base)
 {
-    Log(base == FontListBase ? "glListBase(FontListBase)" : "glListBase(other)");
+    Log(base == ExpectedListBase ? "glListBase(font)" : "glListBase(other)");
     static const auto driver = Driver<void (*)(GLuint)>("glListBase");
     driver(base);
 }
@@ -62,7 +63,7 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists)
 
 namespace {
 
-class TextListCalls : public RenderTest {
+class TextListCalls : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 32; }
     int SurfaceHeight() const override { return 32; }
@@ -72,8 +73,9 @@ protected:
 // four steps; only the count differs.
 TEST_F(TextListCalls, EveryTextCallsTheListsWithItsLength)
 {
-    BuildOutlineFont(Surface());
-    ASSERT_NE(FontListBase, 0u);
+    BuildFont();
+    ASSERT_NE(Resources().Font.ListBase, 0u);
+    ExpectedListBase = Resources().Font.ListBase;
     const struct { const char* text; const char* count; } cases[] = {
         { "Orinthal", "glCallLists(8, GL_UNSIGNED_BYTE)" },
         { "%", "glCallLists(1, GL_UNSIGNED_BYTE)" },
@@ -83,10 +85,10 @@ TEST_F(TextListCalls, EveryTextCallsTheListsWithItsLength)
         SCOPED_TRACE(c.text);
         ListCalls.clear();
         Recording = true;
-        PrintFlyingText(c.text);
+        PrintText(c.text);
         Recording = false;
         const std::vector<std::string> expected = {
-            "glPushAttrib(GL_LIST_BIT)", "glListBase(FontListBase)", c.count, "glPopAttrib()",
+            "glPushAttrib(GL_LIST_BIT)", "glListBase(font)", c.count, "glPopAttrib()",
         };
         EXPECT_EQ(ListCalls, expected);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -99,7 +101,7 @@ TEST_F(TextListCalls, NoFontCallsNoLists)
 {
     ListCalls.clear();
     Recording = true;
-    PrintFlyingText("Orinthal");
+    PrintText("Orinthal");
     Recording = false;
     EXPECT_TRUE(ListCalls.empty());
     glLoadIdentity();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool AnyLight(const unsigned char* p)
     return p[0] > 16 || p[1] > 16 || p[2] > 16;
 }
 
-class Image : public RenderTest {
+class Image : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 128; }
     int SurfaceHeight() const override { return 96; }
@@ -48,8 +48,8 @@ protected:
     {
         InitScene(SurfaceWidth(), SurfaceHeight());
         HoldCycle();
-        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-            GalaxySet.Galaxies[g].StarCount = 0;
+        for (int g = 0; g < CurrentSky().Galaxies.GalaxyCount; ++g) {
+            CurrentSky().Galaxies.Galaxies[g].StarCount = 0;
         }
     }
 };
@@ -59,8 +59,8 @@ protected:
 TEST_F(Image, PlateCoversTheFrameButAThinBorder)
 {
     EmptyScene();
-    SceneState.BackgroundTextures[0].glName = SolidTexture(255, 255, 255, 255);
-    RenderFrame(Surface());
+    Resources().Backgrounds.Textures[0].glName = SolidTexture(255, 255, 255, 255);
+    RenderFrame();
     const LitArea plate = FindLit(ReadFrame(), 128, 96, AnyLight);
 
     const double share = 57 / (100 * std::tan(3.141592653589793 / 6));
@@ -83,9 +83,9 @@ protected:
 // that all of its square shows.
 TEST_F(LargerImage, LoneStarLandsWhereTheProjectionSays)
 {
-    SaverSettings.TravelSpeed = 0;
-    SaverSettings.RotateSpeed = 0;
-    SaverSettings.Background = 0;
+    settings.TravelSpeed = 0;
+    settings.RotateSpeed = 0;
+    settings.Background = 0;
     const struct { int galaxy; double x, y, z; } cases[] = {
         { 0, 20, 0, -55 },
         { 1, 15, 0, -55 },
@@ -93,16 +93,16 @@ TEST_F(LargerImage, LoneStarLandsWhereTheProjectionSays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "galaxy " << c.galaxy);
-        ResetRendererState();
-        SaverSettings.TravelSpeed = 0;
-        SaverSettings.RotateSpeed = 0;
-        SaverSettings.Background = 0;
+        FreshSaver();
+        settings.TravelSpeed = 0;
+        settings.RotateSpeed = 0;
+        settings.Background = 0;
         EmptyScene();
-        Galaxy& galaxy = GalaxySet.Galaxies[c.galaxy];
+        Galaxy& galaxy = CurrentSky().Galaxies.Galaxies[c.galaxy];
         galaxy.StarCount = 1;
         galaxy.Stars[0] = StarRecord{ 0, 0, 0, 1, 1, 1, 2 };
-        SceneState.StarTexture.glName = SolidTexture(255, 255, 255, 255);
-        RenderFrame(Surface());
+        Resources().StarTexture.glName = SolidTexture(255, 255, 255, 255);
+        RenderFrame();
         const LitArea star = FindLit(ReadFrame(), Width(), Height(), AnyLight);
         ASSERT_GT(star.Count, 0);
 
@@ -114,7 +114,7 @@ TEST_F(LargerImage, LoneStarLandsWhereTheProjectionSays)
         EXPECT_NEAR((star.Bottom + star.Top + 1) / 2.0, y, 1.5);
         // A sprite of side 0.8 at distance 55 is about 6 pixels across.
         EXPECT_LE(star.Right - star.Left + 1, 8);
-        FreeGalaxies(GalaxySet);
+        FreeGalaxies(CurrentSky().Galaxies);
     }
 }
 
@@ -122,14 +122,14 @@ TEST_F(LargerImage, LoneStarLandsWhereTheProjectionSays)
 // its advance: it stands on the frame's middle, in the first colour (green).
 TEST_F(LargerImage, TextShowsAtTheCentre)
 {
-    BuildOutlineFont(Surface());
-    SaverSettings.TravelSpeed = 0;
-    SaverSettings.RotateSpeed = 0;
-    SaverSettings.Background = 0;
-    SaverSettings.TextOn = 1;
+    BuildFont();
+    settings.TravelSpeed = 0;
+    settings.RotateSpeed = 0;
+    settings.Background = 0;
+    settings.TextOn = 1;
     SetText("HIH");
     EmptyScene();
-    RenderFrame(Surface());
+    RenderFrame();
     const auto pixels = ReadFrame();
     const LitArea text = FindLit(pixels, Width(), Height(), AnyLight);
     ASSERT_GT(text.Count, 40);
@@ -165,7 +165,7 @@ TEST_F(Image, PlateCropsThePictureToFillAndCentres)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    SceneState.BackgroundTextures[0].glName = name;
+    Resources().Backgrounds.Textures[0].glName = name;
 
     const struct {
         const char* shape;
@@ -179,8 +179,8 @@ TEST_F(Image, PlateCropsThePictureToFillAndCentres)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
-        SetSceneViewport(c.width, c.height);
-        RenderFrame(Surface());
+        Scene().SetDrawableSize(c.width, c.height);
+        RenderFrame();
         const auto pixels = ReadFrame();
         int lowRed = 255, highRed = 0, lowGreen = 255, highGreen = 0;
         for (int y = 0; y < c.height; ++y) {

@@ -1,30 +1,32 @@
 // Flight paths, spins, phases and the billboard corners.
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class Motion : public RenderTest {
+class Motion : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 32; }
     int SurfaceHeight() const override { return 32; }
 
-    // Galaxy g's modelview after PlaceGalaxy.
-    static void PlacedMatrix(int galaxy, float m[16])
+    // Galaxy g's modelview after PlaceGalaxy; its corners kept in corners.
+    void PlacedMatrix(int galaxy, float m[16])
     {
-        PlaceGalaxy(galaxy, FrameTimeScale());
+        corners = PlaceGalaxy(CurrentSky(), galaxy, FrameTimeScale(settings), settings.RotateSpeed);
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         glLoadIdentity();
     }
+
+    SpriteCorners corners{};
 };
 
 // With TravelSpeed 0 nothing travels: each galaxy hangs at the start of its
 // path, swung halfway back in depth.
 TEST_F(Motion, TravelSpeedZeroHoldsEveryGalaxyAtItsStart)
 {
-    SaverSettings.TravelSpeed = 0;
-    SaverSettings.RotateSpeed = 0;
+    settings.TravelSpeed = 0;
+    settings.RotateSpeed = 0;
     const struct { int galaxy; float x, y, z; } cases[] = {
         { 0, 20, 0, -55 },
         { 1, 15, 0, -55 },
@@ -98,45 +100,45 @@ TEST_F(Motion, SpinsAndPhasesAdvanceAndWrap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SaverSettings.RotateSpeed = c.rotateSpeed;
-        SceneState.GalaxySpin[c.galaxy] = c.spin;
-        SceneState.FlightPhase[c.galaxy] = c.phase;
+        settings.RotateSpeed = c.rotateSpeed;
+        CurrentSky().GalaxySpin[c.galaxy] = c.spin;
+        CurrentSky().FlightPhase[c.galaxy] = c.phase;
         float m[16];
         PlacedMatrix(c.galaxy, m);
-        EXPECT_EQ(SceneState.GalaxySpin[c.galaxy], c.spinAfter);
-        EXPECT_EQ(SceneState.FlightPhase[c.galaxy], c.phaseAfter);
+        EXPECT_EQ(CurrentSky().GalaxySpin[c.galaxy], c.spinAfter);
+        EXPECT_EQ(CurrentSky().FlightPhase[c.galaxy], c.phaseAfter);
     }
 }
 
 TEST_F(Motion, TextSpinAndPhaseWrapLikeTheGalaxies)
 {
-    SaverSettings.TextOn = 1;
-    SaverSettings.RotateSpeed = 1;
+    settings.TextOn = 1;
+    settings.RotateSpeed = 1;
     const struct { float spin; int phase; float spinAfter; int phaseAfter; } cases[] = {
         { 0, 0, 1, 1 },
         { 359, 65535, 360, 65536 },
         { 360, 65536, 0, 0 },
     };
     for (const auto& c : cases) {
-        SceneState.TextSpin = c.spin;
-        SceneState.TextPhase = c.phase;
-        DrawTextStep(FrameTimeScale());
-        EXPECT_EQ(SceneState.TextSpin, c.spinAfter);
-        EXPECT_EQ(SceneState.TextPhase, c.phaseAfter);
+        CurrentSky().TextSpin = c.spin;
+        CurrentSky().TextPhase = c.phase;
+        DrawTextStep(CurrentSky(), Resources().Font, settings, FrameTimeScale(settings));
+        EXPECT_EQ(CurrentSky().TextSpin, c.spinAfter);
+        EXPECT_EQ(CurrentSky().TextPhase, c.phaseAfter);
     }
 }
 
 // A galaxy with no stars still moves and spins.
 TEST_F(Motion, EmptyGalaxyStillAdvances)
 {
-    SaverSettings.Number = 20;
-    AllocateGalaxies();
+    settings.Number = 20;
+    AllocateGalaxies(CurrentSky().Galaxies, settings, CurrentSky().Random);
     HoldCycle();
-    GalaxySet.Galaxies[1].StarCount = 0;
-    const int phase = SceneState.FlightPhase[1];
-    RenderFrame(Surface());
-    EXPECT_EQ(SceneState.FlightPhase[1], phase + 1);
-    EXPECT_EQ(SceneState.GalaxySpin[1], static_cast<float>(SaverSettings.RotateSpeed * 0.6666666666666666));
+    CurrentSky().Galaxies.Galaxies[1].StarCount = 0;
+    const int phase = CurrentSky().FlightPhase[1];
+    RenderFrame();
+    EXPECT_EQ(CurrentSky().FlightPhase[1], phase + 1);
+    EXPECT_EQ(CurrentSky().GalaxySpin[1], static_cast<float>(settings.RotateSpeed * 0.6666666666666666));
 }
 
 // The corners turn with the galaxy's spin so that, seen through its
@@ -145,14 +147,14 @@ TEST_F(Motion, CornersFaceTheViewerWhateverTheSpin)
 {
     for (float spin : { 0.0f, 33.0f, 147.5f, 290.0f }) {
         SCOPED_TRACE(testing::Message() << "spin " << spin);
-        SceneState.GalaxySpin[0] = spin;
+        CurrentSky().GalaxySpin[0] = spin;
         float m[16];
         PlacedMatrix(0, m);
         const struct { const float* corner; float x, y; } expected[] = {
-            { SceneState.CornerUpperLeft, -1, 1 },
-            { SceneState.CornerLowerLeft, -1, -1 },
-            { SceneState.CornerLowerRight, 1, -1 },
-            { SceneState.CornerUpperRight, 1, 1 },
+            { corners.UpperLeft, -1, 1 },
+            { corners.LowerLeft, -1, -1 },
+            { corners.LowerRight, 1, -1 },
+            { corners.UpperRight, 1, 1 },
         };
         for (const auto& e : expected) {
             // The rotation part of the matrix applied to the corner offset.

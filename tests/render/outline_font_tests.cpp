@@ -14,7 +14,7 @@
 #include "text3d/linux_font_face.h"
 #include "text3d/linux_outline_font.h"
 #include "text3d/linux_shaped_text.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
@@ -47,23 +47,23 @@ TEST(OutlineFontCodePage, MapsWindows1252)
     }
 }
 
-class OutlineFont : public RenderTest {
+class OutlineFont : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 96; }
     int SurfaceHeight() const override { return 96; }
 
     void SetUp() override
     {
-        RenderTest::SetUp();
-        BuildOutlineFont(Surface());
-        ASSERT_NE(FontListBase, 0u);
+        SaverTest::SetUp();
+        BuildFont();
+        ASSERT_NE(Resources().Font.ListBase, 0u);
     }
 
     // Draws one glyph's list, white and unlit, filling the frame through an
     // orthographic view of its black box (with a margin).
     void DrawGlyphFlat(unsigned char code)
     {
-        const OutlineGlyphMetrics& g = GlyphMetrics[code];
+        const OutlineGlyphMetrics& g = Resources().Font.Glyphs[code];
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
@@ -74,7 +74,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glColor4f(1, 1, 1, 1);
-        glCallList(FontListBase + code);
+        glCallList(Resources().Font.ListBase + code);
         glLoadIdentity();
         glFinish();
     }
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(OutlineFont, MetricsAreInEmUnits)
 {
-    const auto& a = GlyphMetrics['A'];
+    const auto& a = Resources().Font.Glyphs['A'];
     EXPECT_GT(a.AdvanceX, 0.3f);
     EXPECT_LT(a.AdvanceX, 1.2f);
     EXPECT_GT(a.BlackBoxHeight, 0.4f);
@@ -101,9 +101,9 @@ TEST_F(OutlineFont, MetricsAreInEmUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.advances) {
-            EXPECT_GT(GlyphMetrics[c.code].AdvanceX, 0);
+            EXPECT_GT(Resources().Font.Glyphs[c.code].AdvanceX, 0);
         } else {
-            EXPECT_EQ(GlyphMetrics[c.code].AdvanceX, 0);
+            EXPECT_EQ(Resources().Font.Glyphs[c.code].AdvanceX, 0);
         }
     }
 }
@@ -115,10 +115,10 @@ TEST_F(OutlineFont, ListsMoveTheOriginByTheAdvance)
     for (int code : { int('A'), int('W'), int(' '), 0xE9, 0xFF }) {
         SCOPED_TRACE(testing::Message() << "code " << int(code));
         glLoadIdentity();
-        glCallList(FontListBase + code);
+        glCallList(Resources().Font.ListBase + code);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].AdvanceX);
+        EXPECT_FLOAT_EQ(m[12], Resources().Font.Glyphs[code].AdvanceX);
         EXPECT_EQ(m[13], 0.0f);
     }
     glLoadIdentity();
@@ -142,17 +142,17 @@ TEST_F(OutlineFont, EveryAssignedCharacterAdvancesAndFallbacksDraw)
         if (code == 127 || Windows1252ToUnicode(static_cast<unsigned char>(code)) == 0) {
             continue;
         }
-        EXPECT_GT(GlyphMetrics[code].AdvanceX, 0) << "code " << code;
+        EXPECT_GT(Resources().Font.Glyphs[code].AdvanceX, 0) << "code " << code;
     }
     for (int code : { 0x83, 0x86, 0x87, 0x89, 0x80, int('A') }) {
         SCOPED_TRACE(testing::Message() << "code " << int(code));
         DrawGlyphFlat(static_cast<unsigned char>(code));
         EXPECT_GT(LitPixels(ReadFrame()), 100);
         glLoadIdentity();
-        glCallList(FontListBase + code);
+        glCallList(Resources().Font.ListBase + code);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        EXPECT_FLOAT_EQ(m[12], GlyphMetrics[code].AdvanceX);
+        EXPECT_FLOAT_EQ(m[12], Resources().Font.Glyphs[code].AdvanceX);
         glLoadIdentity();
     }
 }
@@ -185,24 +185,26 @@ TEST_F(OutlineFont, EveryShapedCharacterAloneDraws)
     FcPatternDestroy(pattern);
     FcCharSetDestroy(devanagari);
 
+    ::OutlineFont& font = Resources().Font;
+    ASSERT_NE(font.ListBase, 0u);
     for (const char* c : all) {
         SCOPED_TRACE(c);
-        BuildFlyingLine(c);
-        ASSERT_NE(FlyingLine.List, 0u);
-        EXPECT_GT(FlyingLine.Width, 0.1f);
+        BuildFlyingLine(c, font);
+        ASSERT_NE(font.Line.List, 0u);
+        EXPECT_GT(font.Line.Width, 0.1f);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(-0.1, FlyingLine.Width + 0.1, -0.4, 1.2, -10, 10);
+        glOrtho(-0.1, font.Line.Width + 0.1, -0.4, 1.2, -10, 10);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glColor4f(1, 1, 1, 1);
-        glCallList(FlyingLine.List);
+        glCallList(font.Line.List);
         glFinish();
         EXPECT_GT(LitPixels(ReadFrame()), 100);
-        glDeleteLists(FlyingLine.List, 1);
-        FlyingLine = FlyingLineList{};
+        glDeleteLists(font.Line.List, 1);
+        font.Line = FlyingLineList{};
     }
 }
 
@@ -240,7 +242,7 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
     const struct { const char* name; float angle; } views[] = {
         { "front", 0 }, { "back", 180 }, { "left wall", 90 }, { "right wall", -90 },
     };
-    const OutlineGlyphMetrics& g = GlyphMetrics['I'];
+    const OutlineGlyphMetrics& g = Resources().Font.Glyphs['I'];
     for (const auto& view : views) {
         SCOPED_TRACE(view.name);
         glClearColor(0, 0, 0, 0);
@@ -260,7 +262,7 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
         glEnable(GL_LIGHTING);
         glEnable(GL_COLOR_MATERIAL);
         glColor4f(1, 1, 1, 1);
-        glCallList(FontListBase + 'I');
+        glCallList(Resources().Font.ListBase + 'I');
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHT0);
@@ -282,23 +284,23 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
 
 TEST_F(OutlineFont, UnreadableFaceLeavesNoGlyphs)
 {
-    DeleteOutlineFont();
-    FontListBase = glGenLists(FontListCount);
+    DeleteOutlineFont(Resources().Font);
+    Resources().Font.ListBase = glGenLists(FontListCount);
     for (const char* path : { "/nonexistent/face.ttf", __FILE__ }) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(BuildOutlineFontFromFile(path, 0));
-        EXPECT_EQ(GlyphMetrics['A'].AdvanceX, 0);
+        EXPECT_FALSE(BuildOutlineFontFromFile(path, 0, Resources().Font));
+        EXPECT_EQ(Resources().Font.Glyphs['A'].AdvanceX, 0);
     }
     // The text then takes no room and draws nothing.
-    PrintFlyingText("Orinthal");
+    PrintText("Orinthal");
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_EQ(m[12], 0.0f);
     glLoadIdentity();
 
-    DeleteOutlineFont();
+    DeleteOutlineFont(Resources().Font);
     int index = 0;
-    EXPECT_FALSE(BuildOutlineFontFromFile(FindOutlineFontFile(&index).c_str(), index)) << "no lists to fill";
+    EXPECT_FALSE(BuildOutlineFontFromFile(FindOutlineFontFile(&index).c_str(), index, Resources().Font)) << "no lists to fill";
 }
 
 // The filled area of a square with a square hole, whichever way round the

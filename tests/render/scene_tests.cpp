@@ -2,12 +2,12 @@
 // in their slots, the galaxy set and the start phases.
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/gl_resting_state.h"
 
 namespace {
 
-class SceneSetUp : public RenderTest {
+class SceneSetUp : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 64; }
     int SurfaceHeight() const override { return 48; }
@@ -27,7 +27,7 @@ TEST_F(SceneSetUp, SetsViewProjectionAndRestingState)
 {
     InitScene(1024, 768);
 
-    EXPECT_EQ(SceneState.AspectRatio, 1024.0 / 768.0);
+    EXPECT_EQ(FirstView().AspectRatio, 1024.0 / 768.0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 1024);
@@ -62,10 +62,10 @@ TEST_F(SceneSetUp, DegenerateClientAreaKeepsTheProjectionFinite)
     const struct { int width, height; } cases[] = { { 300, 0 }, { 0, 200 }, { 0, 0 }, { -5, -7 } };
     for (const auto& size : cases) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
-        ResetRendererState();
+        FreshSaver();
         InitScene(size.width, size.height);
-        EXPECT_TRUE(std::isfinite(SceneState.AspectRatio));
-        EXPECT_GT(SceneState.AspectRatio, 0);
+        EXPECT_TRUE(std::isfinite(FirstView().AspectRatio));
+        EXPECT_GT(FirstView().AspectRatio, 0);
         glMatrixMode(GL_PROJECTION);
         float p[16];
         glGetFloatv(GL_PROJECTION_MATRIX, p);
@@ -73,8 +73,8 @@ TEST_F(SceneSetUp, DegenerateClientAreaKeepsTheProjectionFinite)
         for (float value : p) {
             EXPECT_TRUE(std::isfinite(value));
         }
-        RenderFrame(Surface());
-        FreeGalaxies(GalaxySet);
+        RenderFrame();
+        FreeGalaxies(CurrentSky().Galaxies);
     }
 }
 
@@ -91,19 +91,19 @@ std::vector<unsigned char> TextureImage(const TextureInfo& info)
 TEST_F(SceneSetUp, LoadsEveryPictureIntoItsSlot)
 {
     InitScene(64, 48);
-    EXPECT_EQ(GlobalTextureLoader.mipmapping, 1);
+    EXPECT_EQ(Resources().Loader.mipmapping, 1);
 
-    EXPECT_NE(SceneState.StarTexture.glName, 0u);
-    EXPECT_EQ(SceneState.StarTexture.kind, KeyablePicture);
-    EXPECT_EQ(SceneState.StarTexture.width, 32);
+    EXPECT_NE(Resources().StarTexture.glName, 0u);
+    EXPECT_EQ(Resources().StarTexture.kind, KeyablePicture);
+    EXPECT_EQ(Resources().StarTexture.width, 32);
 
     for (int slot = 0; slot < BackgroundCount; ++slot) {
         SCOPED_TRACE(testing::Message() << "slot " << slot);
-        const TextureInfo& loaded = SceneState.BackgroundTextures[slot];
+        const TextureInfo& loaded = Resources().Backgrounds.Textures[slot];
         ASSERT_NE(loaded.glName, 0u);
         EXPECT_EQ(loaded.kind, PlainPicture);
         TextureInfo reference{};
-        ASSERT_EQ(GlobalTextureLoader.LoadTextureResource(BackgroundResourceId(slot), "IMAGES", reference, PlainPicture), 1);
+        ASSERT_EQ(Resources().Loader.LoadTextureResource(BackgroundResourceId(slot), "IMAGES", reference, PlainPicture), 1);
         EXPECT_TRUE(TextureImage(loaded) == TextureImage(reference));
         glDeleteTextures(1, &reference.glName);
     }
@@ -113,39 +113,40 @@ TEST_F(SceneSetUp, LoadsEveryPictureIntoItsSlot)
 // take the draws after the last star.
 TEST_F(SceneSetUp, StartPhasesDrawAfterTheGalaxies)
 {
-    FixSceneSeed(777);
+    seed = 777;
     InitScene(64, 48);
-    const int phases[3] = { SceneState.FlightPhase[0], SceneState.FlightPhase[1], SceneState.FlightPhase[2] };
-    const int counts[3] = { GalaxySet.Galaxies[0].StarCount, GalaxySet.Galaxies[1].StarCount, GalaxySet.Galaxies[2].StarCount };
+    const int phases[3] = { CurrentSky().FlightPhase[0], CurrentSky().FlightPhase[1], CurrentSky().FlightPhase[2] };
+    const int counts[3] = { CurrentSky().Galaxies.Galaxies[0].StarCount, CurrentSky().Galaxies.Galaxies[1].StarCount, CurrentSky().Galaxies.Galaxies[2].StarCount };
 
-    SeedRandom(777);
-    AllocateGalaxies();
+    RandomSource random(777);
+    GalaxySetRecord galaxies;
+    AllocateGalaxies(galaxies, settings, random);
     const int base[3] = { 1000, 3000, 7000 };
     for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(GalaxySet.Galaxies[g].StarCount, counts[g]);
+        EXPECT_EQ(galaxies.Galaxies[g].StarCount, counts[g]);
     }
     for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(phases[g], base[g] + NextRandom() % 1000) << "galaxy " << g;
+        EXPECT_EQ(phases[g], base[g] + NextRandom(random) % 1000) << "galaxy " << g;
     }
-    EXPECT_EQ(GalaxySet.FrameCounter, 0);
-    EXPECT_EQ(GalaxySet.FramesPerCycle, SaverSettings.CycleLength * 20);
+    EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 0);
+    EXPECT_EQ(CurrentSky().Galaxies.FramesPerCycle, settings.CycleLength * 20);
 }
 
 TEST_F(SceneSetUp, ShutdownFreesTheGalaxiesAndTheFontLists)
 {
-    BuildOutlineFont(Surface());
-    const GLuint base = FontListBase;
+    BuildFont();
+    const GLuint base = Resources().Font.ListBase;
     ASSERT_NE(base, 0u);
     ASSERT_EQ(glIsList(base + 'A'), GL_TRUE);
     InitScene(64, 48);
-    ASSERT_NE(GalaxySet.Galaxies, nullptr);
+    ASSERT_NE(CurrentSky().Galaxies.Galaxies, nullptr);
 
-    ShutdownScene();
-    EXPECT_EQ(GalaxySet.Galaxies, nullptr);
+    Scene().Stop();
+    EXPECT_EQ(CurrentSky().Galaxies.Galaxies, nullptr);
     EXPECT_EQ(glIsList(base + 'A'), GL_FALSE);
-    EXPECT_EQ(FontListBase, 0u);
+    EXPECT_EQ(Resources().Font.ListBase, 0u);
     // A second shut-down has nothing left to free.
-    ShutdownScene();
+    Scene().Stop();
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "render/star_sprite.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class StarSprite : public RenderTest {
+class StarSprite : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 200; }
     int SurfaceHeight() const override { return 200; }
@@ -29,13 +29,14 @@ TEST_F(StarSprite, FanHasTheCentreAndFiveRimVertices)
     // Identity transforms: a window of 200 pixels maps -1..1 onto 0..200.
     glViewport(0, 0, 200, 200);
     glShadeModel(GL_SMOOTH);
-    SceneState.StarTexture.glName = SolidTexture(255, 255, 255, 255);
+    const GLuint starTexture = SolidTexture(255, 255, 255, 255);
     const float right[3] = { 1, 0, 0 }, up[3] = { 0, 1, 0 };
+    SpriteCorners corners{};
     for (int i = 0; i < 3; ++i) {
-        SceneState.CornerUpperLeft[i] = up[i] - right[i];
-        SceneState.CornerLowerLeft[i] = -(right[i] + up[i]);
-        SceneState.CornerLowerRight[i] = right[i] - up[i];
-        SceneState.CornerUpperRight[i] = right[i] + up[i];
+        corners.UpperLeft[i] = up[i] - right[i];
+        corners.LowerLeft[i] = -(right[i] + up[i]);
+        corners.LowerRight[i] = right[i] - up[i];
+        corners.UpperRight[i] = right[i] + up[i];
     }
 
     for (const auto& c : cases) {
@@ -44,8 +45,8 @@ TEST_F(StarSprite, FanHasTheCentreAndFiveRimVertices)
         float buffer[4 * (2 + 3 * 11)];
         glFeedbackBuffer(sizeof buffer / sizeof buffer[0], GL_3D_COLOR_TEXTURE, buffer);
         glRenderMode(GL_FEEDBACK);
-        BeginStarSprites();
-        DrawStarSprite(star);
+        BeginStarSprites(starTexture);
+        DrawStarSprite(star, corners);
         EndStarSprites();
         ASSERT_EQ(glRenderMode(GL_RENDER), static_cast<GLint>(sizeof buffer / sizeof buffer[0]));
 
@@ -101,7 +102,7 @@ uint64_t FrameDigest(const std::vector<unsigned char>& pixels)
     return hash;
 }
 
-class StarSpriteFrames : public RenderTest {
+class StarSpriteFrames : public SaverTest {
 protected:
     int SurfaceWidth() const override { return 240; }
     int SurfaceHeight() const override { return 180; }
@@ -114,15 +115,15 @@ protected:
 TEST_F(StarSpriteFrames, SwitchingTheTexturePerGalaxyGivesTheRecordedPixels)
 {
     const uint64_t recorded[4] = { 0xb2a27c3d5f37adceull, 0xc3d20130064beca6ull, 0x7271f8392c7f8c7bull, 0xa6631909b6e4b083ull };
-    SaverSettings.Number = 5000;
-    SaverSettings.RotateSpeed = 7;
-    SaverSettings.TravelSpeed = 40;
+    settings.Number = 5000;
+    settings.RotateSpeed = 7;
+    settings.TravelSpeed = 40;
     InitScene(240, 180);
     HoldCycle();
 
     for (int frame = 0; frame < 4; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        RenderFrame(Surface());
+        RenderFrame();
         const auto pixels = ReadFrame();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(240 * 180 * 4));
         EXPECT_EQ(FrameDigest(pixels), recorded[frame]);

@@ -2,11 +2,12 @@
 // where 4:3 has them, and the plate still fills the view.
 #include <cmath>
 
-#include "tests/render/render_fixture.h"
+#include "render/view.h"
+#include "tests/support/saver_fixture.h"
 
 namespace {
 
-class TallView : public RenderTest {
+class TallView : public SaverTest {
 protected:
     static void Projection(float p[16])
     {
@@ -36,7 +37,7 @@ TEST_F(TallView, NarrowViewsKeepTheHorizontalScaleOf43)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        SetSceneViewport(c.width, c.height);
+        SetViewArea(0, 0, c.width, c.height);
         float p[16];
         Projection(p);
         EXPECT_NEAR(p[0], c.across, 2e-6);
@@ -51,7 +52,7 @@ TEST_F(TallView, NarrowViewsKeepTheHorizontalScaleOf43)
 TEST_F(TallView, FlightPathsLandWhere43HasThem)
 {
     const auto ndc = [](int width, int height, const double point[3], double out[2]) {
-        SetSceneViewport(width, height);
+        SetViewArea(0, 0, width, height);
         float p[16];
         Projection(p);
         const double x = p[0] * point[0] + p[8] * point[2];
@@ -60,7 +61,7 @@ TEST_F(TallView, FlightPathsLandWhere43HasThem)
         out[0] = x / w;
         out[1] = y / w;
     };
-    const float timeScale = FrameTimeScale();
+    const float timeScale = FrameTimeScale(settings);
     for (int galaxy = 0; galaxy < 3; ++galaxy) {
         for (int phase = 0; phase < 65536; phase += 97) {
             double point[3];
@@ -82,21 +83,23 @@ TEST_F(TallView, FlightPathsLandWhere43HasThem)
 // or take a pixel at each edge.
 TEST_F(TallView, PlateFillsEveryShape)
 {
+    InitScene(SurfaceWidth(), SurfaceHeight());
     GLuint white = 0;
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
     const unsigned char texel[4] = { 255, 255, 255, 255 };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    for (TextureInfo& texture : SceneState.BackgroundTextures) {
+    BackgroundTextures backgrounds;
+    for (TextureInfo& texture : backgrounds.Textures) {
         texture.glName = white;
     }
     const struct { int width, height; } cases[] = { { 128, 96 }, { 256, 108 }, { 96, 96 }, { 54, 96 }, { 108, 192 }, { 24, 240 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        SetSceneViewport(c.width, c.height);
+        const double aspect = SetViewArea(0, 0, c.width, c.height);
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawBackgroundPlate();
+        DrawBackgroundPlate(backgrounds, 0, aspect);
         const std::vector<unsigned char> pixels = ReadFrame();
         const auto lit = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * SurfaceWidth() + x) * 4] > 128; };
         int across = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "settings/linux_settings_file.h"
 #include "util/posix_file_replace.h"
 #include "settings/settings_store.h"
+#include "tests/settings/settings_store_contract.h"
 #include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +54,46 @@ void ExpectSameSettings(const SaverSettingsRecord& expected, const SaverSettings
     EXPECT_EQ(expected.CycleLength, actual.CycleLength);
 }
 
+// The key file as a store of the contract suite: a folder of its own.
+class SettingsFileStore {
+public:
+    SettingsFileStore()
+    {
+        char pattern[] = "/tmp/orinthal-settings-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            folder_ = pattern;
+        }
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    ~SettingsFileStore()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    bool Empty() const { return !folder_.empty() && fs::is_empty(folder_); }
+    void StoreNumber(const char* name, const std::vector<unsigned char>& bytes)
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char b : bytes) {
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        values_[name] = "Type=REG_DWORD\nLength=" + std::to_string(bytes.size()) + "\nHex=" + hex + "\n";
+        std::string text;
+        for (const auto& [key, value] : values_) {
+            text += "[" + key + "]\n" + value;
+        }
+        WriteFile(folder_ / "orinthal" / "settings", text);
+    }
+
+private:
+    fs::path folder_;
+    std::map<std::string, std::string> values_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(KeyFile, SettingsStoreContract, SettingsFileStore);
+
 class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,7 +102,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-        SaverSettings = DefaultSettings();
     }
     void TearDown() override
     {
@@ -74,39 +115,24 @@ protected:
     SaverSettingsRecord LoadFrom(const std::string& text)
     {
         WriteFile(SettingsFile(), text);
-        SaverSettings = DefaultSettings();
-        LoadSettings();
-        return SaverSettings;
+        stored = DefaultSettings();
+        LoadSettings(stored);
+        return stored;
     }
 
     fs::path folder_;
+    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
 };
-
-TEST_F(SettingsStore, NoStoreGivesDefaultsAndCreatesNothing)
-{
-    // Whatever the record held before: every field is reset, but only the
-    // default text and its zero are written into Text.
-    std::memset(&SaverSettings, 0x55, sizeof SaverSettings);
-    std::memset(SaverSettings.Text, 'x', TextFieldBytes);
-    LoadSettings();
-
-    SaverSettingsRecord expected = DefaultSettings();
-    const std::string text = "Starry Starry Night";
-    std::memset(expected.Text, 'x', TextFieldBytes);
-    std::memcpy(expected.Text, text.c_str(), text.size() + 1);
-    ExpectSameSettings(expected, SaverSettings);
-    EXPECT_TRUE(fs::is_empty(folder_));
-}
 
 TEST_F(SettingsStore, NeitherXdgNorHomeMeansNoStore)
 {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
-    SaverSettings.Number = 4321;
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 2000);
-    SaveSettings();  // nowhere to write: silently nothing
+    stored.Number = 4321;
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 2000);
+    SaveSettings(stored);  // nowhere to write: silently nothing
     if (!home.empty()) {
         setenv("HOME", home.c_str(), 1);
     }
@@ -118,74 +144,36 @@ TEST_F(SettingsStore, HomeConfigIsTheFallback)
     const char* home = std::getenv("HOME");
     const std::string saved = home ? home : "";
     setenv("HOME", folder_.c_str(), 1);
-    SaverSettings.Number = 3333;
-    SaveSettings();
+    stored.Number = 3333;
+    SaveSettings(stored);
     EXPECT_TRUE(fs::exists(folder_ / ".config" / "orinthal" / "settings"));
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 3333);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 3333);
     setenv("HOME", saved.c_str(), 1);
 }
 
-TEST_F(SettingsStore, EveryFieldRoundTrips)
+// A full text of 69 characters of several scripts comes back as saved (the
+// contract suite has every other field and text).
+TEST_F(SettingsStore, FullTextOfSeveralScriptsRoundTrips)
 {
-    struct Case {
-        const char* name;
-        std::function<void(SaverSettingsRecord&)> change;
-    };
-    const Case cases[] = {
-        {"defaults", [](SaverSettingsRecord&) {}},
-        {"dialog extremes",
-         [](SaverSettingsRecord& s) {
-             s.Number = 5000; s.Background = 0; s.TextOn = 1; s.RotateX = 0; s.RotateY = 0; s.RotateZ = 0;
-             s.RotateSpeed = 4; s.TravelSpeed = 30; s.CycleLength = 120;
-         }},
-        {"values the dialog cannot make",
-         [](SaverSettingsRecord& s) {
-             s.Number = INT_MIN; s.RotateSpeed = INT_MAX; s.TravelSpeed = -1; s.CycleLength = 0;
-             s.Background = 2; s.TextOn = 255; s.RotateX = 0x80;
-         }},
-        {"full text of 69 characters of several scripts",
-         [](SaverSettingsRecord& s) {
-             std::string text;
-             const char* characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xC2\x81", "\xD0\x96", "\xCE\xA9",
-                                         "\xE3\x81\x8B", "\xD8\xB9", "\xF0\x9F\x8C\x8C", "a"};
-             for (int i = 0; i < 69; ++i) text += characters[i % std::size(characters)];
-             std::memset(s.Text, 0, TextFieldBytes);
-             std::memcpy(s.Text, text.data(), text.size());
-         }},
-        {"garbage after the terminator",
-         [](SaverSettingsRecord& s) {
-             std::memcpy(s.Text, "Hi\0\x01\xff\0\0zz", 10);
-             s.Text[TextFieldBytes - 1] = '\x7f';
-         }},
-        {"spaces, separators and escapes",
-         [](SaverSettingsRecord& s) {
-             std::memset(s.Text, 0, TextFieldBytes);
-             std::strcpy(s.Text, "  [Text] # a=b \\n \\s  ");
-         }},
-        {"control characters",
-         [](SaverSettingsRecord& s) {
-             std::memset(s.Text, 0, TextFieldBytes);
-             std::strcpy(s.Text, "line\none\ttab\r");
-         }},
-        {"empty text", [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SaverSettingsRecord written = DefaultSettings();
-        c.change(written);
-        SaverSettings = written;
-        SaveSettings();
-        std::memset(&SaverSettings, 0xAA, sizeof SaverSettings);
-        LoadSettings();
-        ExpectSameSettings(written, SaverSettings);
-    }
+    std::string text;
+    const char* characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xC2\x81", "\xD0\x96", "\xCE\xA9",
+                                "\xE3\x81\x8B", "\xD8\xB9", "\xF0\x9F\x8C\x8C", "a"};
+    for (int i = 0; i < 69; ++i) text += characters[i % std::size(characters)];
+    SaverSettingsRecord written = DefaultSettings();
+    std::memset(written.Text, 0, TextFieldBytes);
+    std::memcpy(written.Text, text.data(), text.size());
+    stored = written;
+    SaveSettings(stored);
+    std::memset(&stored, 0xAA, sizeof stored);
+    LoadSettings(stored);
+    ExpectSameSettings(written, stored);
 }
 
 TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
 {
-    SaveSettings();
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     const StoredSettingsValues values = ParseSettingsFile(text);
     struct Expected {
@@ -215,18 +203,10 @@ TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
 
 TEST_F(SettingsStore, FolderIsCreatedPrivate)
 {
-    SaveSettings();
+    SaveSettings(stored);
     struct stat info {};
     ASSERT_EQ(stat(SettingsFile().parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-}
-
-TEST_F(SettingsStore, FileWithOnlyNumberKeepsTheOtherDefaults)
-{
-    const SaverSettingsRecord loaded = LoadFrom("[Number]\nType=REG_DWORD\nLength=4\nData=3000\n");
-    SaverSettingsRecord expected = DefaultSettings();
-    expected.Number = 3000;
-    ExpectSameSettings(expected, loaded);
 }
 
 TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
@@ -239,38 +219,18 @@ TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
     EXPECT_EQ(loaded.Background, 2);
     EXPECT_EQ(loaded.TextOn, 2);
     EXPECT_EQ(loaded.RotateZ, 0);
-    SaveSettings();
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.TextOn, 2);
+    SaveSettings(stored);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.TextOn, 2);
 }
 
-// Administrators' tools write flags as 4-byte DWORDs (or wider): nonzero is
-// on, zero off, whatever the low byte; a save still writes one byte.
-TEST_F(SettingsStore, WideFlagsReadAsOnWhenNonzero)
+// A flag read from a wider number is saved as one byte again.
+TEST_F(SettingsStore, WideFlagsAreSavedAsOneByte)
 {
-    const struct {
-        const char* value;  // Length and Hex of the stored Background
-        uint8_t flag;
-    } cases[] = {
-        {"Length=4\nHex=00000000", 0}, {"Length=4\nHex=01000000", 1}, {"Length=4\nHex=02000000", 2},
-        {"Length=4\nHex=00010000", 1}, {"Length=4\nHex=00000001", 1}, {"Length=4\nHex=ffffffff", 1},
-        {"Length=2\nHex=0001", 1},     {"Length=8\nHex=0000000001000000", 1},
-        {"Length=8\nHex=0000000000000000", 0}, {"Length=1\nHex=00", 0}, {"Length=1\nHex=ff", 255},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        SaverSettings = DefaultSettings();
-        const SaverSettingsRecord loaded =
-            LoadFrom(std::string("[Background]\nType=REG_DWORD\n") + c.value + "\n");
-        EXPECT_EQ(loaded.Background, c.flag);
-        SaverSettingsRecord expected = DefaultSettings();
-        expected.Background = c.flag;
-        ExpectSameSettings(expected, loaded);
-    }
     // 256 as a DWORD: its low byte alone would be off.
     EXPECT_EQ(LoadFrom("[Background]\nType=REG_DWORD\nLength=4\nData=256\n").Background, 1);
-    SaveSettings();
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     EXPECT_NE(text.find("[Background]\nType=REG_DWORD\nLength=1\nData=1\n"), std::string::npos) << text;
 }
@@ -301,11 +261,11 @@ TEST_F(SettingsStore, StoredKindsAndLengths)
 
 TEST_F(SettingsStore, SaveLeavesNothingOfALongerText)
 {
-    std::strcpy(SaverSettings.Text, "A much longer text than the next one");
-    SaveSettings();
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, "\xD0\x9C\xD0\xB8\xD1\x80");
-    SaveSettings();
+    std::strcpy(stored.Text, "A much longer text than the next one");
+    SaveSettings(stored);
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, "\xD0\x9C\xD0\xB8\xD1\x80");
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     EXPECT_NE(text.find("[Text]\nType=REG_SZ\nLength=70\nData=\xD0\x9C\xD0\xB8\xD1\x80\n\n[RotateX]"), std::string::npos)
         << text;
@@ -397,7 +357,7 @@ TEST_F(SettingsStore, DamagedFilesLoadWhatTheyCan)
 TEST_F(SettingsStore, SaveKeepsOtherValuesInTheFile)
 {
     WriteFile(SettingsFile(), "[Future]\nType=REG_DWORD\nLength=4\nData=42\n");
-    SaveSettings();
+    SaveSettings(stored);
     const std::string text = ReadFile(SettingsFile());
     EXPECT_NE(text.find("[Future]"), std::string::npos);
     EXPECT_EQ(ParseSettingsFile(text).size(), 11u);
@@ -419,20 +379,20 @@ TEST_F(SettingsStore, SaveKeepsWhatTheUserWrote)
     };
     WriteFile(SettingsFile(), kept[0] + "\n" + kept[1] + "1500" + kept[2] + "\n" + kept[3] + "\n" + kept[4] + "\n" +
                                   kept[5]);
-    LoadSettings();
-    ASSERT_EQ(SaverSettings.Number, 1500);
-    SaverSettings.Number = 4321;
+    LoadSettings(stored);
+    ASSERT_EQ(stored.Number, 1500);
+    stored.Number = 4321;
     std::string problem;
-    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
     const std::string text = ReadFile(SettingsFile());
     EXPECT_EQ(text.rfind(kept[0], 0), 0u) << text;
     EXPECT_NE(text.find(kept[1] + "4321" + kept[2]), std::string::npos) << text;
     for (const std::string& part : {kept[3], kept[4], kept[5]}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     }
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 4321);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 4321);
 }
 
 // A save that fails half-way (here: the file size limit, which stops writes
@@ -441,8 +401,8 @@ TEST_F(SettingsStore, SaveKeepsWhatTheUserWrote)
 // SIGXFSZ meanwhile, as this test does.
 TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
 {
-    SaverSettings.Number = 1234;
-    SaveSettings();
+    stored.Number = 1234;
+    SaveSettings(stored);
     const std::string before = ReadFile(SettingsFile());
     ASSERT_FALSE(before.empty());
 
@@ -452,10 +412,10 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    SaverSettings.Number = 4321;
-    std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
+    stored.Number = 4321;
+    std::memset(stored.Text, 'z', TextFieldBytes - 1);
     std::string problem;
-    EXPECT_FALSE(SaveSettings(&problem));
+    EXPECT_FALSE(SaveSettings(stored, &problem));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_NE(problem.find("file size limit of 64 bytes"), std::string::npos) << problem;
@@ -466,9 +426,9 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFile)
         ++entries;
     }
     EXPECT_EQ(entries, 1) << "a temporary file was left behind";
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 1234);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 1234);
 }
 
 // Anything but a regular file at the settings path is refused at once, never
@@ -496,16 +456,16 @@ TEST_F(SettingsStore, NonRegularSettingsFileIsRefusedAtOnce)
         fs::create_directories(SettingsFile().parent_path());
         c.make(SettingsFile());
 
-        SaverSettings.Number = 1234;
+        stored.Number = 1234;
         testing::internal::CaptureStderr();
-        LoadSettings();
+        LoadSettings(stored);
         const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(SaverSettings.Number, 2000);
+        EXPECT_EQ(stored.Number, 2000);
         EXPECT_NE(warning.find("not a regular file"), std::string::npos) << warning;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
 
         std::string problem;
-        EXPECT_FALSE(SaveSettings(&problem));
+        EXPECT_FALSE(SaveSettings(stored, &problem));
         EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
         EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), c.left);
     }
@@ -521,11 +481,11 @@ TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
         std::string text = number + "#";
         text.resize(size - 1, 'x');
         text += '\n';
-        SaverSettings = DefaultSettings();
+        stored = DefaultSettings();
         testing::internal::CaptureStderr();
-        SaverSettings = LoadFrom(text);
+        stored = LoadFrom(text);
         const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(SaverSettings.Number, size <= MaxSettingsFileBytes ? 1500 : 2000) << size;
+        EXPECT_EQ(stored.Number, size <= MaxSettingsFileBytes ? 1500 : 2000) << size;
         EXPECT_EQ(warning.empty(), size <= MaxSettingsFileBytes) << warning;
     }
 
@@ -537,15 +497,15 @@ TEST_F(SettingsStore, ReadAndWriteLimitsAgree)
     }
     ASSERT_LE(text.size(), MaxSettingsFileBytes);
     EXPECT_EQ(LoadFrom(text).Number, 1500);
-    SaverSettings.Number = 4000;
+    stored.Number = 4000;
     std::string problem;
-    EXPECT_FALSE(SaveSettings(&problem));
+    EXPECT_FALSE(SaveSettings(stored, &problem));
     EXPECT_NE(problem.find("256 KiB"), std::string::npos) << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
     EXPECT_EQ(ReadFile(SettingsFile()), text);
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 1500);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 1500);
 }
 
 // A settings file kept elsewhere (a dotfile repository) and linked in: the
@@ -556,18 +516,18 @@ TEST_F(SettingsStore, SaveThroughALinkReplacesTheFileItNames)
     WriteFile(kept, "[Number]\nType=REG_DWORD\nLength=4\nData=1500\n");
     fs::create_directories(SettingsFile().parent_path());
     fs::create_symlink("../dotfiles/orinthal.ini", SettingsFile());
-    LoadSettings();
-    ASSERT_EQ(SaverSettings.Number, 1500);
+    LoadSettings(stored);
+    ASSERT_EQ(stored.Number, 1500);
 
-    SaverSettings.Number = 4321;
+    stored.Number = 4321;
     std::string problem;
-    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
     ASSERT_TRUE(fs::is_symlink(SettingsFile()));
     EXPECT_EQ(fs::read_symlink(SettingsFile()), "../dotfiles/orinthal.ini");
     EXPECT_NE(ReadFile(kept).find("Data=4321"), std::string::npos);
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 4321);
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 4321);
     for (const fs::path& folder : {kept.parent_path(), SettingsFile().parent_path()}) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
     }
@@ -590,7 +550,7 @@ TEST_F(SettingsStore, SaveLeavesEveryOtherFileAlone)
     fs::create_directories(folder / ".settings.Dd0000");
     fs::last_write_time(folder / ".settings.Dd0000", hourAgo);
     std::string problem;
-    ASSERT_TRUE(SaveSettings(&problem)) << problem;
+    ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
     for (const char* name : names) {
         EXPECT_EQ(ReadFile(folder / name), "x") << name;
     }
@@ -604,10 +564,10 @@ TEST_F(SettingsStore, SaveKeepsTheFileMode)
     for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
         SCOPED_TRACE(static_cast<int>(mode));
         std::string problem;
-        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
         fs::permissions(SettingsFile(), mode);
-        SaverSettings.Number = SaverSettings.Number == 1234 ? 4321 : 1234;
-        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        stored.Number = stored.Number == 1234 ? 4321 : 1234;
+        ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
         EXPECT_EQ(fs::status(SettingsFile()).permissions(), mode);
     }
 }
@@ -673,7 +633,7 @@ TEST_F(SettingsStore, SaveFollowsALinkOnlyWhereTheKernelWould)
         fs::create_symlink(precious, SettingsFile());
         ASSERT_EQ(lchown(SettingsFile().c_str(), c.owner, c.owner), 0);
         std::string problem;
-        EXPECT_EQ(SaveSettings(&problem), c.followed) << problem;
+        EXPECT_EQ(SaveSettings(stored, &problem), c.followed) << problem;
         EXPECT_TRUE(fs::is_symlink(SettingsFile()));
         if (c.followed) {
             EXPECT_NE(ReadFile(precious).find("[Number]"), std::string::npos);
@@ -691,11 +651,11 @@ TEST_F(SettingsStore, SaveFollowsALinkOnlyWhereTheKernelWould)
 TEST_F(SettingsStore, UnwritablePlaceIsSilent)
 {
     WriteFile(folder_ / "orinthal", "not a folder");
-    SaverSettings.Number = 1111;
-    SaveSettings();
+    stored.Number = 1111;
+    SaveSettings(stored);
     EXPECT_EQ(ReadFile(folder_ / "orinthal"), "not a folder");
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 2000);
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 2000);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(PreparedPictures, PixelsPreparedForOtherOptionsAreMadeAnew)
 TEST_F(PreparedPictures, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
 {
     const std::vector<PictureRequest> requests = {{120, kType, PlainPicture}, {122, kType, PlainPicture}};
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), GlobalTextureLoader);
+    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), TextureLoader());
     std::thread worker(PrepareExpectedPictures);
     worker.join();
     DropPreparedPictures();
@@ -123,7 +123,7 @@ TEST_F(PreparedPictures, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
 
     // Not begun when the loader comes to it: the loader decodes it itself and
     // the preparing thread, coming later, leaves it alone.
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), GlobalTextureLoader);
+    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), TextureLoader());
     EXPECT_EQ(Load(loader, requests[0]).result, 1);
     std::thread late(PrepareExpectedPictures);
     late.join();
@@ -135,7 +135,7 @@ TEST_F(PreparedPictures, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
     DropPreparedPictures();
 
     // Given up before the preparing thread begins: it prepares nothing.
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), GlobalTextureLoader);
+    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), TextureLoader());
     DropPreparedPictures();
     PrepareExpectedPictures();
     EXPECT_EQ(TakePreparedPicture(122, kType), nullptr);

@@ -81,9 +81,10 @@ TEST(TextureLoaderOptions, DefaultsAndTheColourKeyRule)
     EXPECT_EQ(loader.keyGreen, 0);
     EXPECT_EQ(loader.keyBlue, 255);
 
-    // The global loader is ready before anything runs.
-    EXPECT_EQ(GlobalTextureLoader.colourKeyOn, 1);
-    EXPECT_EQ(GlobalTextureLoader.highQuality, 1);
+    // A new loader is ready before anything is set.
+    const TextureLoader fresh;
+    EXPECT_EQ(fresh.colourKeyOn, 1);
+    EXPECT_EQ(fresh.highQuality, 1);
 }
 
 class TextureLoaderGl : public GlTest {};

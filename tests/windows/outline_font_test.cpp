@@ -20,7 +20,7 @@
 
 namespace {
 
-using OutlineFont = WglTest;
+using OutlineFontBuilt = WglTest;
 
 // The outline calls the font makes, seen through this program's import
 // table: each call is passed on to opengl32 and written down. (The program
@@ -81,60 +81,51 @@ protected:
         WglTest::SetUp();
     }
 
-    void TearDown() override
-    {
-        DeleteOutlineFont();
-        SaverSettings = DefaultSettings();
-        WglTest::TearDown();
-    }
-
     struct Built {
         std::vector<OutlineCall> calls;
         std::vector<float> advances;
         unsigned int nextList;  // the first list name left free
-        unsigned int line;      // FlyingLine.List
+        unsigned int line;      // the message's line list
     };
 
     Built Build(const char* utf8)
     {
-        DeleteOutlineFont();
-        std::memset(SaverSettings.Text, 0, TextFieldBytes);
-        std::strcpy(SaverSettings.Text, utf8);
+        DeleteOutlineFont(font);
         OutlineCalls.clear();
-        BuildOutlineFont(reinterpret_cast<FrameSurface*>(DeviceContext()));
-        Built built{OutlineCalls, {}, 0, FlyingLine.List};
-        for (const OutlineGlyphMetrics& glyph : GlyphMetrics)
+        BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(DeviceContext()), utf8, nullptr);
+        Built built{OutlineCalls, {}, 0, font.Line.List};
+        for (const OutlineGlyphMetrics& glyph : font.Glyphs)
             built.advances.push_back(glyph.AdvanceX);
         const GLuint probe = glGenLists(1);
         glDeleteLists(probe, 1);
-        built.nextList = probe - FontListBase;
+        built.nextList = probe - font.ListBase;
         return built;
     }
 };
 
-TEST_F(OutlineFont, ListsAndAdvancesForCodesUpTo254)
+TEST_F(OutlineFontBuilt, ListsAndAdvancesForCodesUpTo254)
 {
-    ASSERT_NE(FontListBase, 0u);
-    EXPECT_TRUE(glIsList(FontListBase + 'A'));
-    EXPECT_TRUE(glIsList(FontListBase + 0xE9));  // an ANSI letter above 127
+    ASSERT_NE(font.ListBase, 0u);
+    EXPECT_TRUE(glIsList(font.ListBase + 'A'));
+    EXPECT_TRUE(glIsList(font.ListBase + 0xE9));  // an ANSI letter above 127
 
     // Advances in em units: a letter is wider than nothing and narrower than
     // two ems; "W" is wider than "i".
     for (int code : {int('A'), int('W'), int('i'), int(' '), 0xE9}) {
         SCOPED_TRACE(code);
-        EXPECT_GT(GlyphMetrics[code].AdvanceX, 0.05f);
-        EXPECT_LT(GlyphMetrics[code].AdvanceX, 2.0f);
+        EXPECT_GT(font.Glyphs[code].AdvanceX, 0.05f);
+        EXPECT_LT(font.Glyphs[code].AdvanceX, 2.0f);
     }
-    EXPECT_GT(GlyphMetrics['W'].AdvanceX, GlyphMetrics['i'].AdvanceX);
-    EXPECT_GT(GlyphMetrics['A'].BlackBoxHeight, 0.3f);
+    EXPECT_GT(font.Glyphs['W'].AdvanceX, font.Glyphs['i'].AdvanceX);
+    EXPECT_GT(font.Glyphs['A'].BlackBoxHeight, 0.3f);
 
     // Code 255 is reserved: no outline, no metrics.
-    EXPECT_EQ(GlyphMetrics[255].AdvanceX, 0.0f);
-    EXPECT_EQ(GlyphMetrics[255].BlackBoxWidth, 0.0f);
+    EXPECT_EQ(font.Glyphs[255].AdvanceX, 0.0f);
+    EXPECT_EQ(font.Glyphs[255].BlackBoxWidth, 0.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(OutlineFont, TheFaceIsABoldComicFace)
+TEST_F(OutlineFontBuilt, TheFaceIsABoldComicFace)
 {
     // The font stays selected in the window's device context.
     char face[LF_FACESIZE] = {};
@@ -154,7 +145,7 @@ TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
 {
     const Built plain = Build("Starry Starry Night");
     ASSERT_EQ(plain.calls.size(), 1u);
-    const OutlineCall narrow{0, 255, FontListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
+    const OutlineCall narrow{0, 255, font.ListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
     EXPECT_EQ(plain.calls[0], narrow);
     EXPECT_EQ(plain.line, 0u);
     EXPECT_EQ(plain.nextList, unsigned(FontListCount));
@@ -174,7 +165,7 @@ TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
         const Built built = Build(m.utf8);
         ASSERT_EQ(built.calls.size(), 1u);
         OutlineCall expected = narrow;
-        expected.listBase = FontListBase;
+        expected.listBase = font.ListBase;
         EXPECT_EQ(built.calls[0], expected);
         EXPECT_EQ(built.advances, plain.advances);
         if (m.shaped) {
@@ -195,8 +186,6 @@ class OutlineFontShaped : public WglTest {
 protected:
     void TearDown() override
     {
-        DeleteOutlineFont();
-        SaverSettings = DefaultSettings();
         WglTest::TearDown();
     }
 
@@ -207,25 +196,23 @@ protected:
         return line;
     }
 
-    // The polygons FlyingLine's list draws for the message, counted in
+    // The polygons the font's line list draws for the message, counted in
     // feedback mode: ink, whatever the window shows.
     int PolygonsDrawn(const char* utf8)
     {
-        DeleteOutlineFont();
-        std::memset(SaverSettings.Text, 0, TextFieldBytes);
-        std::strcpy(SaverSettings.Text, utf8);
-        BuildOutlineFont(reinterpret_cast<FrameSurface*>(DeviceContext()));
-        if (FlyingLine.List == 0)
+        DeleteOutlineFont(font);
+        BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(DeviceContext()), utf8, nullptr);
+        if (font.Line.List == 0)
             return -1;
         std::vector<GLfloat> feedback(1 << 20);
         glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
         glRenderMode(GL_FEEDBACK);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(-1, FlyingLine.Width + 1, -1, 2, -10, 10);
+        glOrtho(-1, font.Line.Width + 1, -1, 2, -10, 10);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glCallList(FlyingLine.List);
+        glCallList(font.Line.List);
         const GLint values = glRenderMode(GL_RENDER);
         int polygons = 0;
         for (GLint i = 0; i < values;) {

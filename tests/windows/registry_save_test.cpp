@@ -25,9 +25,11 @@ protected:
     void SetUp() override
     {
         DeleteKey();
-        SaverSettings = DefaultSettings();
+        stored = DefaultSettings();
     }
     void TearDown() override { DeleteKey(); }
+
+    SaverSettingsRecord stored = DefaultSettings();  // what is saved and loaded
 };
 
 std::wstring StoredUnits()
@@ -80,35 +82,35 @@ TEST_F(RegistrySave, TheNarrowViewStaysWithinTheOldFieldInEveryCodePage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text.size() << " units: " << Utf8(c.text));
-        std::memset(SaverSettings.Text, 0, TextFieldBytes);
+        std::memset(stored.Text, 0, TextFieldBytes);
         const std::string utf8 = Utf8(c.text);
-        std::memcpy(SaverSettings.Text, utf8.data(), utf8.size());
+        std::memcpy(stored.Text, utf8.data(), utf8.size());
         std::string problem;
-        ASSERT_TRUE(SaveSettings(&problem)) << problem;
+        ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
 
-        const std::wstring stored = StoredUnits();
-        ASSERT_EQ(stored.size(), c.units);
-        EXPECT_EQ(stored.substr(0, c.text.size()), c.text);
-        for (size_t i = c.text.size(); i < stored.size(); ++i)
-            ASSERT_EQ(stored[i], L'\0') << "unit " << i;
+        const std::wstring units = StoredUnits();
+        ASSERT_EQ(units.size(), c.units);
+        EXPECT_EQ(units.substr(0, c.text.size()), c.text);
+        for (size_t i = c.text.size(); i < units.size(); ++i)
+            ASSERT_EQ(units[i], L'\0') << "unit " << i;
         for (UINT codePage : {874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1258u}) {
             SCOPED_TRACE(testing::Message() << "code page " << codePage);
             const int text = WideCharToMultiByte(codePage, 0, c.text.data(), static_cast<int>(c.text.size()),
                                                  nullptr, 0, nullptr, nullptr);
-            const int whole = WideCharToMultiByte(codePage, 0, stored.data(), static_cast<int>(stored.size()),
+            const int whole = WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()),
                                                   nullptr, 0, nullptr, nullptr);
             ASSERT_GT(whole, 0);
             if (text + 1 <= 70)
                 EXPECT_LE(whole, 70) << "the earlier versions' narrow read would fail";
             else
-                EXPECT_EQ(whole, text + 1) << "a text past the field is stored with its zero alone";
+                EXPECT_EQ(whole, text + 1) << "a text past the field is units with its zero alone";
         }
     }
 
     // This process's own narrow read, the earlier versions' call.
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, "Caf\xC3\xA9 \xE6\x98\x9F");
-    SaveSettings();
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, "Caf\xC3\xA9 \xE6\x98\x9F");
+    SaveSettings(stored);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orinthal", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
     char field[70] = {};
@@ -149,33 +151,33 @@ TEST_F(RegistrySave, NumbersStoredAsQwordsAreRead)
             ASSERT_EQ(RegSetValueExW(key, name, 0, c.type, reinterpret_cast<const BYTE*>(&c.value), c.size),
                       ERROR_SUCCESS);
         RegCloseKey(key);
-        SaverSettings.Number = SaverSettings.CycleLength = 1234;
-        LoadSettings();
-        EXPECT_EQ(SaverSettings.Number, c.read);
-        EXPECT_EQ(SaverSettings.CycleLength, c.read);
-        EXPECT_EQ(SaverSettings.TravelSpeed, 13) << "the numbers around them are read as before";
+        stored.Number = stored.CycleLength = 1234;
+        LoadSettings(stored);
+        EXPECT_EQ(stored.Number, c.read);
+        EXPECT_EQ(stored.CycleLength, c.read);
+        EXPECT_EQ(stored.TravelSpeed, 13) << "the numbers around them are read as before";
     }
 }
 
 TEST_F(RegistrySave, ARefusedSaveSaysWhyAndChangesNothing)
 {
-    SaverSettings.Number = 4321;
-    ASSERT_TRUE(SaveSettings(nullptr));
+    stored.Number = 4321;
+    ASSERT_TRUE(SaveSettings(stored, nullptr));
     ASSERT_TRUE(ProtectSettingsKey());
     if (!SettingsKeyRefusesWrites()) {
         UnprotectSettingsKey();
         GTEST_SKIP() << "this registry does not enforce a key's access list";
     }
-    SaverSettings.Number = 1111;
+    stored.Number = 1111;
     std::string problem;
-    EXPECT_FALSE(SaveSettings(&problem));
+    EXPECT_FALSE(SaveSettings(stored, &problem));
     EXPECT_NE(problem.find("not allowed to change"), std::string::npos) << problem;
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, 4321) << "the settings saved before stay";
+    stored = DefaultSettings();
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, 4321) << "the settings saved before stay";
     ASSERT_TRUE(UnprotectSettingsKey());
-    SaverSettings.Number = 2222;
-    EXPECT_TRUE(SaveSettings(&problem)) << problem;
+    stored.Number = 2222;
+    EXPECT_TRUE(SaveSettings(stored, &problem)) << problem;
 }
 
 }  // namespace

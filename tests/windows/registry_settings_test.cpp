@@ -12,6 +12,7 @@
 #include "galaxy/random_source.h"
 #include "settings/settings_backend.h"
 #include "settings/settings_store.h"
+#include "tests/settings/settings_store_contract.h"
 
 namespace {
 
@@ -63,43 +64,34 @@ StoredValue ReadRaw(const char* name)
     return value;
 }
 
+// The registry as a store of the contract suite: the key deleted before and after.
+class RegistryStore {
+public:
+    RegistryStore() { DeleteKey(); }
+    ~RegistryStore() { DeleteKey(); }
+    bool Empty() const { return !KeyExists(); }
+    void StoreNumber(const char* name, const std::vector<unsigned char>& bytes)
+    {
+        StoreRaw(name, bytes.size() == 8 ? REG_QWORD : REG_DWORD, bytes.data(), static_cast<DWORD>(bytes.size()));
+    }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Registry, SettingsStoreContract, RegistryStore);
+
 class RegistrySettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
         DeleteKey();
-        SaverSettings = DefaultSettings();
     }
     void TearDown() override { DeleteKey(); }
+
+    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
 };
-
-void ExpectSame(const SaverSettingsRecord& a, const SaverSettingsRecord& b)
-{
-    EXPECT_EQ(a.Number, b.Number);
-    EXPECT_EQ(a.Background, b.Background);
-    EXPECT_EQ(a.TextOn, b.TextOn);
-    EXPECT_STREQ(a.Text, b.Text);
-    EXPECT_EQ(a.RotateX, b.RotateX);
-    EXPECT_EQ(a.RotateY, b.RotateY);
-    EXPECT_EQ(a.RotateZ, b.RotateZ);
-    EXPECT_EQ(a.RotateSpeed, b.RotateSpeed);
-    EXPECT_EQ(a.TravelSpeed, b.TravelSpeed);
-    EXPECT_EQ(a.CycleLength, b.CycleLength);
-}
-
-TEST_F(RegistrySettings, NoKeyGivesTheDefaultsAndCreatesNothing)
-{
-    SaverSettings.Number = 4321;
-    SaverSettings.Background = 0;
-    std::strcpy(SaverSettings.Text, "left over");
-    LoadSettings();
-    ExpectSame(SaverSettings, DefaultSettings());
-    EXPECT_FALSE(KeyExists());
-}
 
 TEST_F(RegistrySettings, SaveWritesTheTableTypesAndLengths)
 {
-    SaveSettings();
+    SaveSettings(stored);
     ASSERT_TRUE(KeyExists());
     struct Expected {
         const char* name;
@@ -126,37 +118,6 @@ TEST_F(RegistrySettings, SaveWritesTheTableTypesAndLengths)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data.data())), "Starry Starry Night");
 }
 
-TEST_F(RegistrySettings, LoadAfterSaveGivesEveryFieldBack)
-{
-    SaverSettingsRecord chosen = {};
-    chosen.Number = 4500;
-    chosen.Background = 0;
-    chosen.TextOn = 1;
-    std::strcpy(chosen.Text, "Sixty-nine characters are the most the text field takes, so: 123456");
-    chosen.RotateX = 0;
-    chosen.RotateY = 1;
-    chosen.RotateZ = 0;
-    chosen.RotateSpeed = 4;
-    chosen.TravelSpeed = 30;
-    chosen.CycleLength = 120;
-    SaverSettings = chosen;
-    SaveSettings();
-
-    SaverSettings = DefaultSettings();
-    LoadSettings();
-    ExpectSame(SaverSettings, chosen);
-}
-
-TEST_F(RegistrySettings, AbsentValuesKeepTheirDefaults)
-{
-    const DWORD number = 3000;
-    StoreRaw("Number", REG_DWORD, &number, sizeof number);
-    LoadSettings();
-    SaverSettingsRecord expected = DefaultSettings();
-    expected.Number = 3000;
-    ExpectSame(SaverSettings, expected);
-}
-
 TEST_F(RegistrySettings, StoredValuesAreTakenAsTheyAre)
 {
     // Out-of-range numbers and a flag of 2 come back unchanged; users of the
@@ -169,11 +130,11 @@ TEST_F(RegistrySettings, StoredValuesAreTakenAsTheyAre)
     StoreRaw("TextOn", REG_DWORD, &flag, 1);
     // The stored type is not looked at.
     StoreRaw("RotateSpeed", REG_BINARY, "\x03\x00\x00\x00", 4);
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.Number, -7);
-    EXPECT_EQ(SaverSettings.CycleLength, 0);
-    EXPECT_EQ(SaverSettings.TextOn, 2);
-    EXPECT_EQ(SaverSettings.RotateSpeed, 3);
+    LoadSettings(stored);
+    EXPECT_EQ(stored.Number, -7);
+    EXPECT_EQ(stored.CycleLength, 0);
+    EXPECT_EQ(stored.TextOn, 2);
+    EXPECT_EQ(stored.RotateSpeed, 3);
 }
 
 TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
@@ -184,17 +145,17 @@ TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
     StoreRaw("RotateX", REG_DWORD, &wideFlag, sizeof wideFlag);
     const std::string longText(100, 'x');
     StoreRaw("Text", REG_SZ, longText.c_str(), static_cast<DWORD>(longText.size() + 1));
-    const SaverSettingsRecord before = SaverSettings;
-    LoadSettings();
-    EXPECT_TRUE(SaverSettings.RotateX == before.RotateX || SaverSettings.RotateX == 1);
-    EXPECT_EQ(SaverSettings.Number, before.Number);
+    const SaverSettingsRecord before = stored;
+    LoadSettings(stored);
+    EXPECT_TRUE(stored.RotateX == before.RotateX || stored.RotateX == 1);
+    EXPECT_EQ(stored.Number, before.Number);
     // A text longer than the limit is cut there, never dropped.
-    EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'x'));
+    EXPECT_EQ(std::string(stored.Text), std::string(69, 'x'));
 
     const std::string exactText(70, 'y');  // 70 bytes, no zero among them
     StoreRaw("Text", REG_SZ, exactText.data(), 70);
-    LoadSettings();
-    EXPECT_EQ(std::string(SaverSettings.Text), std::string(69, 'y'));
+    LoadSettings(stored);
+    EXPECT_EQ(std::string(stored.Text), std::string(69, 'y'));
 }
 
 // The kinds and lengths tools leave behind: a number or flag as a string is
@@ -208,79 +169,52 @@ TEST_F(RegistrySettings, StoredKindsAndLengths)
     StoreRaw("Number", REG_SZ, "not a number", 13);
     const DWORD dword = 0x44434241;  // "ABCD"
     StoreRaw("Text", REG_DWORD, &dword, sizeof dword);
-    SaverSettings = DefaultSettings();
-    SaverSettings.TextOn = 1;
-    LoadSettings();
-    EXPECT_EQ(SaverSettings.TextOn, 0);
-    EXPECT_EQ(SaverSettings.Background, 0);
-    EXPECT_EQ(SaverSettings.RotateSpeed, 12);
-    EXPECT_EQ(SaverSettings.Number, 2000);
+    stored = DefaultSettings();
+    stored.TextOn = 1;
+    LoadSettings(stored);
+    EXPECT_EQ(stored.TextOn, 0);
+    EXPECT_EQ(stored.Background, 0);
+    EXPECT_EQ(stored.RotateSpeed, 12);
+    EXPECT_EQ(stored.Number, 2000);
     // The default text whole: not a byte of the number in the field.
-    EXPECT_EQ(std::memcmp(SaverSettings.Text, DefaultSettings().Text, TextFieldBytes), 0);
+    EXPECT_EQ(std::memcmp(stored.Text, DefaultSettings().Text, TextFieldBytes), 0);
 
     // Through the wide calls: Cyrillic whatever the code page, and the text
     // and its zero-filled field only.
     const char* russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, russian);
-    SaveSettings();
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, russian);
+    SaveSettings(stored);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Orinthal", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    wchar_t stored[200] = {};
+    wchar_t units[200] = {};
     DWORD type = 0;
-    DWORD size = sizeof stored;
-    ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size), ERROR_SUCCESS);
+    DWORD size = sizeof units;
+    ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<BYTE*>(units), &size), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     // Zeros after it while the narrow view stays within 70 bytes in every
     // code page: Cyrillic takes two bytes a letter in the East Asian ones.
     EXPECT_EQ(size, 61u * sizeof(wchar_t));
-    EXPECT_EQ(std::wstring(stored), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
-    for (DWORD i = 10; i < 61; ++i) ASSERT_EQ(stored[i], L'\0') << "unit " << i;
-    std::memset(SaverSettings.Text, 'z', TextFieldBytes - 1);
-    LoadSettings();
-    EXPECT_STREQ(SaverSettings.Text, russian);
+    EXPECT_EQ(std::wstring(units), L"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440");
+    for (DWORD i = 10; i < 61; ++i) ASSERT_EQ(units[i], L'\0') << "unit " << i;
+    std::memset(stored.Text, 'z', TextFieldBytes - 1);
+    LoadSettings(stored);
+    EXPECT_STREQ(stored.Text, russian);
 }
 
 // What `reg add /t REG_DWORD`, .reg files and policies write: 4-byte DWORDs
 // (and now and then a QWORD). Nonzero is on, zero off, whatever the low byte;
 // the one-byte values this store writes keep reading as they are.
-TEST_F(RegistrySettings, FlagsStoredAsWideNumbersReadAsOnWhenNonzero)
+// A flag read from a wider number is saved as one byte again, as a DWORD.
+TEST_F(RegistrySettings, WideFlagsAreSavedAsOneByte)
 {
-    const struct {
-        DWORD type;
-        unsigned long long value;
-        DWORD size;
-        uint8_t flag;
-    } cases[] = {
-        {REG_DWORD, 0, 4, 0},          {REG_DWORD, 1, 4, 1},     {REG_DWORD, 2, 4, 2},
-        {REG_DWORD, 256, 4, 1},        {REG_DWORD, 0x01000000, 4, 1}, {REG_DWORD, 0xFFFFFFFF, 4, 1},
-        {REG_QWORD, 0x100000000ull, 8, 1}, {REG_QWORD, 0, 8, 0},  {REG_DWORD, 0, 1, 0},
-        {REG_DWORD, 1, 1, 1},          {REG_DWORD, 2, 1, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.size << " bytes of " << c.value);
-        for (const char* name : {"Background", "TextOn", "RotateX", "RotateY", "RotateZ"})
-            StoreRaw(name, c.type, &c.value, c.size);
-        // Every flag starts opposite to what the value should give.
-        const uint8_t opposite = c.flag == 0 ? 1 : 0;
-        SaverSettings.Background = SaverSettings.TextOn = opposite;
-        SaverSettings.RotateX = SaverSettings.RotateY = SaverSettings.RotateZ = opposite;
-        LoadSettings();
-        EXPECT_EQ(SaverSettings.Background, c.flag);
-        EXPECT_EQ(SaverSettings.TextOn, c.flag);
-        EXPECT_EQ(SaverSettings.RotateX, c.flag);
-        EXPECT_EQ(SaverSettings.RotateY, c.flag);
-        EXPECT_EQ(SaverSettings.RotateZ, c.flag);
-        EXPECT_EQ(SaverSettings.Number, 2000);
-    }
-
     // A save after reading a DWORD flag writes the one byte, as always.
     const DWORD off = 0, on = 256;
     StoreRaw("Background", REG_DWORD, &off, sizeof off);
     StoreRaw("TextOn", REG_DWORD, &on, sizeof on);
-    LoadSettings();
-    SaveSettings();
+    LoadSettings(stored);
+    SaveSettings(stored);
     EXPECT_EQ(ReadRaw("Background").data, std::vector<unsigned char>{0});
     EXPECT_EQ(ReadRaw("TextOn").data, std::vector<unsigned char>{1});
     EXPECT_EQ(ReadRaw("TextOn").type, DWORD(REG_DWORD));
@@ -307,18 +241,18 @@ TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
             StoreRaw("Number", REG_SZ, c.asString, static_cast<DWORD>(std::strlen(c.asString) + 1));
         else
             StoreRaw("Number", REG_DWORD, &c.number, sizeof c.number);
-        SaverSettings.Number = 2000;
-        LoadSettings();
-        EXPECT_EQ(SaverSettings.Number, c.number);
-        SeedRandom(7);
-        AllocateGalaxies();
-        ASSERT_NE(GalaxySet.Galaxies, nullptr);
-        for (int g = 0; g < GalaxySet.GalaxyCount; ++g) {
-            EXPECT_GE(GalaxySet.Galaxies[g].StarCount, c.lowest);
-            EXPECT_LE(GalaxySet.Galaxies[g].StarCount, c.highest);
-            EXPECT_NE(GalaxySet.Galaxies[g].Stars, nullptr);
+        stored.Number = 2000;
+        LoadSettings(stored);
+        EXPECT_EQ(stored.Number, c.number);
+        RandomSource random(7);
+        GalaxySetRecord galaxies;
+        AllocateGalaxies(galaxies, stored, random);
+        ASSERT_NE(galaxies.Galaxies, nullptr);
+        for (int g = 0; g < galaxies.GalaxyCount; ++g) {
+            EXPECT_GE(galaxies.Galaxies[g].StarCount, c.lowest);
+            EXPECT_LE(galaxies.Galaxies[g].StarCount, c.highest);
+            EXPECT_NE(galaxies.Galaxies[g].Stars, nullptr);
         }
-        FreeGalaxies(GalaxySet);
     }
 }
 
@@ -356,10 +290,10 @@ void StoreWideText(const std::wstring& text)
     RegCloseKey(key);
 }
 
-void SetText(const char* utf8)
+void SetText(SaverSettingsRecord& stored, const char* utf8)
 {
-    std::memset(SaverSettings.Text, 0, TextFieldBytes);
-    std::strcpy(SaverSettings.Text, utf8);
+    std::memset(stored.Text, 0, TextFieldBytes);
+    std::strcpy(stored.Text, utf8);
 }
 
 // Each save writes the text, its zero and zeros (to 70 units for ASCII;
@@ -381,19 +315,19 @@ TEST_F(RegistrySettings, ASaveAfterALongerMessageLeavesNoStaleTail)
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.utf8);
-        SetText(m.utf8);
-        SaveSettings();
-        const WideText stored = ReadWideText();
-        EXPECT_EQ(stored.type, DWORD(REG_SZ));
-        EXPECT_EQ(stored.bytes, m.units * sizeof(wchar_t));
+        SetText(stored, m.utf8);
+        SaveSettings(stored);
+        const WideText text = ReadWideText();
+        EXPECT_EQ(text.type, DWORD(REG_SZ));
+        EXPECT_EQ(text.bytes, m.units * sizeof(wchar_t));
         std::wstring expected = m.wide;
         expected.resize(m.units, L'\0');
-        EXPECT_EQ(stored.units, expected);
+        EXPECT_EQ(text.units, expected);
     }
     // A longer value written by a tool before the save goes as well.
     StoreWideText(std::wstring(200, L'x'));
-    SetText("Hi");
-    SaveSettings();
+    SetText(stored, "Hi");
+    SaveSettings(stored);
     std::wstring expected = L"Hi";
     expected.resize(70, L'\0');
     EXPECT_EQ(ReadWideText().units, expected);
@@ -432,9 +366,9 @@ TEST_F(RegistrySettings, ALongStoredTextIsCutAt69Characters)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.size() << " units stored");
         StoreWideText(c.stored);
-        SetText("left over");
-        LoadSettings();
-        EXPECT_EQ(std::string(SaverSettings.Text), c.expected);
+        SetText(stored, "left over");
+        LoadSettings(stored);
+        EXPECT_EQ(std::string(stored.Text), c.expected);
     }
 }
 
@@ -458,11 +392,11 @@ TEST_F(RegistrySettings, ATextSavedByTheNarrowVersionReadsTheSame)
         std::string field = c.bytes;
         field.resize(70, '\0');
         StoreRaw("Text", REG_SZ, field.data(), 70);
-        SetText("left over");
-        LoadSettings();
-        EXPECT_EQ(std::string(SaverSettings.Text), c.utf8 != nullptr ? std::string(c.utf8) : c.bytes);
+        SetText(stored, "left over");
+        LoadSettings(stored);
+        EXPECT_EQ(std::string(stored.Text), c.utf8 != nullptr ? std::string(c.utf8) : c.bytes);
 
-        SaveSettings();
+        SaveSettings(stored);
         const StoredValue narrow = ReadRaw("Text");
         EXPECT_EQ(narrow.type, DWORD(REG_SZ));
         // The field's bytes, as many as the narrow view holds: all 70 for

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "text3d/outline_font.h"
+#include "settings/settings_store.h"
 #include "shell/win32_gl_context.h"
 
 class WglTest : public ::testing::Test {
@@ -30,18 +31,21 @@ protected:
         CreateGLContext(window_, dc_, rc_, 24);
         ASSERT_NE(rc_, nullptr) << "no GL context: is DISPLAY set?";
         ASSERT_EQ(wglGetCurrentContext(), rc_);
-        BuildOutlineFont(reinterpret_cast<FrameSurface*>(dc_));
+        BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(dc_), DefaultSettings().Text, nullptr);
     }
 
     void TearDown() override
     {
         if (window_ != nullptr) {
+            DeleteOutlineFont(font);
             DestroyGLContext(window_, dc_, rc_);
             DestroyWindow(window_);
         }
     }
 
     HDC DeviceContext() const { return dc_; }
+
+    ::OutlineFont font;  // the window's font, with the default message
 
 private:
     HWND window_ = nullptr;

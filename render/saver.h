@@ -1,0 +1,125 @@
+#pragma once
+// The saver: what a program runs. It owns the settings it was started with,
+// what its GL context holds for the scene (render/scene_resources.h) and its
+// views, each with a sky of its own (render/view.h). Every program holds one.
+//
+// Its life: Start once the context is current, DrawFrame once per tick and
+// BetweenFrames after it, Stop before the context goes. In one drawable the
+// views divide it (SetMonitorAreas); for drawables of their own (one surface
+// per output, all sharing the context) DrawViewFrame draws one chosen view
+// into whichever drawable is current. Views come and go with AddView and
+// RemoveView; the others keep their skies.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gl/frame_surface.h"
+#include "render/background_textures.h"
+#include "render/closing_check.h"
+#include "render/monitor_layout.h"
+#include "render/scene_resources.h"
+#include "render/view.h"
+#include "settings/settings_record.h"
+
+class Saver {
+public:
+    // A saver drawing with settings, its first sky from seed; the loading
+    // choice says when the pictures become textures.
+    Saver(const SaverSettingsRecord& settings, uint32_t seed,
+          PictureLoading loading = PictureLoading::AllAtStart);
+    ~Saver();
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
+
+    const SaverSettingsRecord& Settings() const { return settings_; }
+    // Draws with these settings from the next frame on; the galaxies keep
+    // their star counts until their next rebuild.
+    void UseSettings(const SaverSettingsRecord& settings) { settings_ = settings; }
+    uint32_t Seed() const { return seed_; }
+    // Whether Start makes the font's lists: with the text off no frame
+    // draws them (unless every picture and the font are wanted at start).
+    bool WantsFont() const;
+
+    // In the current context, for a drawable of width x height: the font's
+    // lists when withFont (from the prepared glyphs when given), the
+    // viewport, projection and GL state, the textures the first frame
+    // draws, and the first view's sky.
+    void Start(FrameSurface* surface, int width, int height, bool withFont,
+               const PreparedOutlineFont* prepared = nullptr);
+    // Once per tick, after the frame is presented: at most one step of work
+    // for the frames to come (a background texture uploaded or deleted
+    // ahead of its cycle). True when it made something.
+    bool BetweenFrames();
+    // Frees the galaxies, deletes the font's lists (no GL call when none
+    // were made) and forgets the further views: one view again.
+    void Stop();
+
+    // The drawable is now width x height: viewport and projection again.
+    // With the drawable divided the areas are the ones that count; this
+    // sets the whole drawable's all the same, as the first view's.
+    void SetDrawableSize(int width, int height);
+    // Divides a drawable of width x height among the given monitor areas.
+    // Two or more give each its own view; fewer give one view over the whole
+    // drawable. Called again whenever the monitors or the drawable change: a
+    // monitor in the same place on the screen as before keeps its view and
+    // sky (the one that stays alone too), the others take the views left
+    // over in order, and only a monitor beyond those gets a new sky, seeded
+    // apart from every sky shown so far, at the same point of the picture
+    // cycle as the first. The first area's view becomes the first view.
+    void SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas);
+    // How many views a DrawFrame draws: 1, or the number of monitor areas.
+    int SceneCount() const;
+
+    // Draws every view of the drawable (one clear, black where no view is),
+    // presents it on surface and ends each view's cycle where it is due.
+    // Given up with nothing presented once closing says so.
+    FrameOutcome DrawFrame(FrameSurface* surface, ClosingCheck closing = nullptr);
+
+    // A new view with a sky of its own, seeded as the next monitor's, at the
+    // first view's point of the picture cycle. Its area is set when drawn.
+    ViewId AddView();
+    // Frees a view's sky; the others keep theirs, and the next one becomes
+    // the first when the first goes. The last view stays: false for it, as
+    // for an unknown id.
+    bool RemoveView(ViewId id);
+    // The views in order; the first is the first monitor's.
+    std::vector<ViewId> Views() const;
+    // A view's state, nullptr for an unknown id.
+    View* FindView(ViewId id);
+
+    // Draws one view over the whole current drawable of width x height
+    // (viewport and projection set for it), presents it on surface and ends
+    // that view's cycle where due. Given up with nothing presented once
+    // closing says so, and for an unknown id.
+    FrameOutcome DrawViewFrame(ViewId id, FrameSurface* surface, int width, int height,
+                               ClosingCheck closing = nullptr);
+
+    SceneResources& Resources() { return resources_; }
+    const SceneResources& Resources() const { return resources_; }
+    // The first view: the first monitor's, or the one over the whole drawable.
+    View& FirstView() { return *views_.front(); }
+    Sky& FirstSky() { return views_.front()->Sky; }
+
+private:
+    // A new view whose sky is seeded by the next sky number.
+    std::unique_ptr<View> NewView();
+    // Which old view each area continues: the one in the same place on the
+    // screen (counted from the top, heights as given), else the first one
+    // left over, in order; -1 for a new view.
+    std::vector<int> MatchViews(std::span<const MonitorArea> areas, int height) const;
+    // What each frame clears: the depth buffer only when the text uses it.
+    unsigned int ClearMask() const;
+
+    SaverSettingsRecord settings_;
+    uint32_t seed_;
+    SceneResources resources_;
+    std::vector<std::unique_ptr<View>> views_;  // never empty
+    bool divided_ = false;                      // the views divide one drawable
+    ViewId nextId_ = 1;
+    // The drawable's height the areas were given for.
+    int areasHeight_ = 0;
+    // The number the next new sky's seed is derived from: a view added after
+    // others were removed never repeats a sky still shown.
+    int nextSkyNumber_ = 1;
+};

@@ -1,0 +1,12 @@
+#include "render/sky.h"
+
+void BuildSky(Sky& sky, uint32_t seed, const SaverSettingsRecord& settings)
+{
+    sky.Random = RandomSource(seed);
+    AllocateGalaxies(sky.Galaxies, settings, sky.Random);
+
+    // The start phases draw after every draw the galaxies made.
+    for (int g = 0; g < PlacedGalaxies; ++g) {
+        sky.FlightPhase[g] += NextRandom(sky.Random) % 1000;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A sky: everything that moves in one view's scene. Its own random stream,
+// its galaxies, where each galaxy is on its flight path and how far it has
+// spun, the text's place, spin and colour, and which picture is behind. Two
+// views never share one; the pictures and the font they draw with belong to
+// the GL context (render/scene_resources.h).
+#include <cstdint>
+
+#include "galaxy/galaxy_set.h"
+#include "galaxy/random_source.h"
+#include "text3d/outline_font.h"
+#include "settings/settings_record.h"
+
+// A sky keeps a phase and a spin for this many galaxies; any further one
+// shares the last one's.
+inline constexpr int PlacedGalaxies = 3;
+
+struct Sky {
+    RandomSource Random;
+    GalaxySetRecord Galaxies;
+    int BackgroundIndex = 0;                      // 0 to 10
+    int FlightPhase[PlacedGalaxies] = { 1000, 3000, 7000 };  // plus a random 0 to 999 once built
+    float GalaxySpin[PlacedGalaxies] = {};        // degrees
+    int TextPhase = 0;
+    float TextSpin = 0;                           // degrees
+    TextColourCycle TextColour;
+};
+
+// Builds a new sky from seed: the galaxy set, then the three start phases,
+// each from the stream in that order.
+void BuildSky(Sky& sky, uint32_t seed, const SaverSettingsRecord& settings);
