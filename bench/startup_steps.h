@@ -14,6 +14,6 @@ struct StartupStep {
 inline constexpr StartupStep StartupSteps[] = {
     {"create", "create", "process loaded, window or surface asked for", "WM_CREATE reached (Wine and the module loaded)"},
     {"create-gl-context", "gl_context", "GL context made, outline font built", "WGL context made, outline font built"},
-    {"init-scene", "init_scene", "InitScene: the textures it makes, galaxies", "InitScene: the textures it makes, galaxies"},
+    {"init-scene", "init_scene", "the saver started: the textures it makes, galaxies", "the saver started: the textures it makes, galaxies"},
     {"tick 1", "first_frame", "first frame presented", "first frame presented (first WM_TIMER)"},
 };

@@ -9,7 +9,7 @@
 class Saver;
 
 struct FpsSurface {
-    FrameSurface surface;  // first: RenderFrame is handed its address
+    FrameSurface surface;  // first: DrawFrame is handed its address
     FrameSurface* inner;
     FpsCounter counter;
     int dpi;

@@ -16,7 +16,7 @@ std::thread Worker;
 
 void Prepare()
 {
-    // The font first: the context needs it before InitScene needs a picture.
+    // The font first: the context needs it before the saver's Start needs a picture.
     PrepareExpectedOutlineFont();
     PrepareExpectedPictures();
 }
@@ -55,7 +55,7 @@ void StartSetUpPreparation()
     if (Worker.joinable() || SerialStartRequested()) {
         return;
     }
-    // InitScene switches mipmapping on, which no picture's pixels depend on;
+    // The saver's Start switches mipmapping on, which no picture's pixels depend on;
     // the key and quality options are the loader's as they stand. All twelve
     // in load order, or what the first frame shows: the star sprite and the
     // first background, then whatever the scene asks for later (the next

@@ -301,7 +301,7 @@ Bool SpotCloseEvent(Display*, XEvent* event, XPointer found)
     return False;  // every event stays queued for the loop
 }
 
-// Asked by RenderFrame during a frame: a signal, or an event already sent
+// Asked by the saver's DrawFrame during a frame: a signal, or an event already sent
 // that will close the saver once the loop reads it. Events are only looked
 // at here, never taken, so a finished frame and the loop see what they
 // would have seen without it.

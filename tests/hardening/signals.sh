@@ -14,7 +14,7 @@
 #   frame     inside the stars of the first frame: that frame completes
 #   rebuild   inside the rebuild at the end of the first cycle, the shortest
 #             there is (CycleLength 1: 21 frames)
-#   shutdown  one SIGTERM in a frame, then one more inside ShutdownScene and
+#   shutdown  one SIGTERM in a frame, then one more inside StopScene and
 #             one inside DestroyGLContext: shutdown finishes all the same
 set -uo pipefail
 saver=$1
@@ -34,11 +34,11 @@ expected_ticks=1
 case "$case_name" in
 startup)
   expected_ticks=0
-  caller=InitScene
+  caller=StartScene
   steps=(-ex 'break TextureLoader::LoadTextureResource' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 frame)
-  caller=RenderFrame
+  caller=DrawFrame
   steps=(-ex 'break DrawStarSprite' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 rebuild)
@@ -46,14 +46,14 @@ rebuild)
   expected_ticks=21
   # Start-up fills the three galaxies; the fourth fill is the first
   # galaxy of the rebuild at the end of the first cycle. The rebuild is the
-  # frame's last step, so the compiler may leave RenderFrame off the stack.
+  # frame's last step, so the compiler may leave DrawFrame off the stack.
   caller=RegenerateGalaxies
   steps=(-ex 'break GenerateGalaxy' -ex 'ignore 1 3' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 shutdown)
-  caller=ShutdownScene
+  caller=StopScene
   steps=(-ex 'break DrawStarSprite' -ex run -ex delete
-         -ex 'break ShutdownScene' -ex 'signal SIGTERM' -ex bt -ex delete
+         -ex 'break StopScene' -ex 'signal SIGTERM' -ex bt -ex delete
          -ex 'break DestroyGLContext' -ex 'signal SIGTERM' -ex bt -ex delete
          -ex 'signal SIGTERM')
   ;;

@@ -37,23 +37,6 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Field by field: the record's padding is not part of what is stored.
-void ExpectSameSettings(const SaverSettingsRecord& expected, const SaverSettingsRecord& actual)
-{
-    EXPECT_EQ(expected.Number, actual.Number);
-    EXPECT_EQ(expected.Background, actual.Background);
-    EXPECT_EQ(expected.TextOn, actual.TextOn);
-    // The text up to its zero; nothing after it is stored.
-    EXPECT_EQ(std::string(expected.Text, strnlen(expected.Text, TextFieldBytes)),
-              std::string(actual.Text, strnlen(actual.Text, TextFieldBytes)));
-    EXPECT_EQ(expected.RotateX, actual.RotateX);
-    EXPECT_EQ(expected.RotateY, actual.RotateY);
-    EXPECT_EQ(expected.RotateZ, actual.RotateZ);
-    EXPECT_EQ(expected.RotateSpeed, actual.RotateSpeed);
-    EXPECT_EQ(expected.TravelSpeed, actual.TravelSpeed);
-    EXPECT_EQ(expected.CycleLength, actual.CycleLength);
-}
-
 // The key file as a store of the contract suite: a folder of its own.
 class SettingsFileStore {
 public:
@@ -168,7 +151,7 @@ TEST_F(SettingsStore, FullTextOfSeveralScriptsRoundTrips)
     SaveSettings(stored);
     std::memset(&stored, 0xAA, sizeof stored);
     LoadSettings(stored);
-    ExpectSameSettings(written, stored);
+    ExpectSameStoredSettings(written, stored);
 }
 
 TEST_F(SettingsStore, SaveWritesNamesTypesAndLengthsReadably)
@@ -350,7 +333,7 @@ TEST_F(SettingsStore, DamagedFilesLoadWhatTheyCan)
         if (c.expect) {
             c.expect(expected);
         }
-        ExpectSameSettings(expected, loaded);
+        ExpectSameStoredSettings(expected, loaded);
     }
 }
 
