@@ -3,9 +3,15 @@
 // closing (a signal, a key, a pointer move that ends the saver), a frame is
 // given up between galaxies and every few thousand stars, so a slow frame
 // does not hold the close back. The shell hands its check to each frame it
-// draws; with none every frame runs to its end. A frame that is finished
+// draws, with whatever it reads (its window, its connection); an empty check
+// never says so, and every frame runs to its end. A frame that is finished
 // makes the same GL calls either way.
-using ClosingCheck = bool (*)();
+struct ClosingCheck {
+    bool (*Asks)(void* context) = nullptr;
+    void* Context = nullptr;
+
+    bool operator()() const { return Asks != nullptr && Asks(Context); }
+};
 
 // How a frame ended: shown, or given up part-way with nothing presented
 // (the shells note that in their lifecycle trace).

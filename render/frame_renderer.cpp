@@ -23,11 +23,6 @@ constexpr float AngleLimit = 360;
 // largest budget a frame then looks a few hundred times.
 constexpr int StarsBetweenClosingChecks = 4096;
 
-bool ProgramClosing(ClosingCheck closing)
-{
-    return closing != nullptr && closing();
-}
-
 // Spin step per unit of RotateSpeed, one per galaxy (the last serves the rest).
 constexpr double SpinStep[PlacedGalaxies] = { 0.5, 0.6666666666666666, 1 };
 
@@ -213,7 +208,7 @@ bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const Sprit
     }
     BeginStarSprites(starTexture);
     for (int first = 0; first < galaxy.StarCount; first += StarsBetweenClosingChecks) {
-        if (first > 0 && ProgramClosing(closing)) {
+        if (first > 0 && closing()) {
             EndStarSprites();
             return false;
         }
@@ -247,7 +242,7 @@ bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, 
     const int count = galaxies.GalaxyCount < PlacedGalaxies ? galaxies.GalaxyCount : PlacedGalaxies;
     for (int g = 0; g < count; ++g) {
         // Given up unfinished: nothing is presented, the resting state is back.
-        if (ProgramClosing(closing)) {
+        if (closing()) {
             return false;
         }
         const SpriteCorners corners = PlaceGalaxy(sky, g, timeScale, settings.RotateSpeed);
@@ -266,7 +261,7 @@ void EndSkyCycle(Sky& sky, const SaverSettingsRecord& settings, ClosingCheck clo
     GalaxySetRecord& galaxies = sky.Galaxies;
     if (galaxies.FrameCounter > galaxies.FramesPerCycle) {
         // No one will see the next galaxies of a program that is closing.
-        if (galaxies.Galaxies != nullptr && !ProgramClosing(closing)) {
+        if (galaxies.Galaxies != nullptr && !closing()) {
             RegenerateGalaxies(galaxies, settings.Number, sky.Random);
         }
         galaxies.FrameCounter = 0;

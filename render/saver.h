@@ -74,7 +74,7 @@ public:
     // Draws every view of the drawable (one clear, black where no view is),
     // presents it on surface and ends each view's cycle where it is due.
     // Given up with nothing presented once closing says so.
-    FrameOutcome DrawFrame(FrameSurface* surface, ClosingCheck closing = nullptr);
+    FrameOutcome DrawFrame(FrameSurface* surface, ClosingCheck closing = {});
 
     // A new view with a sky of its own, seeded as the next monitor's, at the
     // first view's point of the picture cycle. Its area is set when drawn.
@@ -93,7 +93,7 @@ public:
     // that view's cycle where due. Given up with nothing presented once
     // closing says so, and for an unknown id.
     FrameOutcome DrawViewFrame(ViewId id, FrameSurface* surface, int width, int height,
-                               ClosingCheck closing = nullptr);
+                               ClosingCheck closing = {});
 
     SceneResources& Resources() { return resources_; }
     const SceneResources& Resources() const { return resources_; }

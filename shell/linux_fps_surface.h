@@ -35,8 +35,8 @@ struct SaverFrames {
 void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, int dpi = FpsBaseDpi);
 
 // Draws and presents one frame of saver (Saver::DrawFrame), timed for the overlay.
-FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck closing = nullptr);
+FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck closing = {});
 // The same for one view of saver alone, over the whole current drawable of
 // width x height (Saver::DrawViewFrame).
 FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
-                                ClosingCheck closing = nullptr);
+                                ClosingCheck closing = {});

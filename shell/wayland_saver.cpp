@@ -455,21 +455,15 @@ void PrepareSurfaces(WaylandSaver* saver)
     }
 }
 
-// The saver being drawn, for the look at the input during a frame.
-WaylandSaver* DrawingSaver = nullptr;
-
-// Asked by Saver::DrawFrame during a frame: a signal, or input already sent
-// that closes the saver. Only the input's own queue is read and dispatched
+// Asked by Saver::DrawFrame during a frame, for the saver drawn (the
+// context): a signal, or input already sent that closes the saver. Only the input's own queue is read and dispatched
 // here; the surfaces' and outputs' events wait for the loop.
-bool ClosingDuringFrame()
+bool ClosingDuringFrame(void* context)
 {
     if (ArrivedCloseSignal() != 0) {
         return true;
     }
-    WaylandSaver* saver = DrawingSaver;
-    if (saver == nullptr) {
-        return false;
-    }
+    auto* saver = static_cast<WaylandSaver*>(context);
     if (saver->input.closeReason == nullptr) {
         while (wl_display_prepare_read_queue(saver->display, saver->inputQueue) != 0) {
             // A failed connection keeps its queue: the loop finds it after the frame.
@@ -516,7 +510,7 @@ bool DrawTick(WaylandSaver* saver, bool* givenUp)
         surface->frameCallback = wl_surface_frame(surface->surface);
         wl_callback_add_listener(surface->frameCallback, &FrameShownListener, surface.get());
         const FrameOutcome outcome = saver->views->Draw(surface->sceneId, &surface->frames, surface->bufferWidth,
-                                                        surface->bufferHeight, ClosingDuringFrame);
+                                                        surface->bufferHeight, ClosingCheck{ClosingDuringFrame, saver});
         surface->drawnWidth = surface->bufferWidth;
         surface->drawnHeight = surface->bufferHeight;
         drawn = true;
@@ -719,9 +713,7 @@ int RunWaylandSaver(const SaverOptions& options)
         AddSurface(&saver, nullptr);
     }
 
-    DrawingSaver = &saver;
     RunTicks(&saver, static_cast<int64_t>(options.delayUs) * 1000);
-    DrawingSaver = nullptr;
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");

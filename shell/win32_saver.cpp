@@ -85,8 +85,10 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (!SaverWindow.Scene) {
             return 0;
         }
-        // A slow frame is given up once the saver is closing.
-        const FrameOutcome outcome = SaverWindow.Scene->DrawFrame(WindowSurface(), SaverClosingPending);
+        // A slow frame is given up once the saver is closing (the module's one
+        // saver window holds what that look reads).
+        const ClosingCheck closing{[](void*) { return SaverClosingPending(); }, nullptr};
+        const FrameOutcome outcome = SaverWindow.Scene->DrawFrame(WindowSurface(), closing);
         static long ticks = 0;
         TraceStep("tick %ld%s", ++ticks, outcome == FrameOutcome::GivenUp ? " given-up" : "");
         BetweenFrames(*SaverWindow.Scene);

@@ -290,33 +290,39 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
     }
 }
 
-// The window being drawn, for the look at the queue during a frame.
-SaverWindow* DrawingWindow = nullptr;
+// A look at the queue during a frame: the window it is for, and the first
+// reason to close found there.
+struct CloseSearch {
+    const SaverWindow* window;
+    const char* reason;
+};
 
-Bool SpotCloseEvent(Display*, XEvent* event, XPointer found)
+Bool SpotCloseEvent(Display*, XEvent* event, XPointer arg)
 {
-    if (*reinterpret_cast<const char**>(found) == nullptr) {
-        *reinterpret_cast<const char**>(found) = CloseReason(DrawingWindow, *event);
+    auto* search = reinterpret_cast<CloseSearch*>(arg);
+    if (search->reason == nullptr) {
+        search->reason = CloseReason(search->window, *event);
     }
     return False;  // every event stays queued for the loop
 }
 
-// Asked by the saver's DrawFrame during a frame: a signal, or an event already sent
-// that will close the saver once the loop reads it. Events are only looked
-// at here, never taken, so a finished frame and the loop see what they
-// would have seen without it.
-bool ClosingDuringFrame()
+// Asked by the saver's DrawFrame during a frame, for the window drawn (the
+// context): a signal, or an event already sent that will close the saver
+// once the loop reads it. Events are only looked at here, never taken, so a
+// finished frame and the loop see what they would have seen without it.
+bool ClosingDuringFrame(void* context)
 {
     if (ArrivedCloseSignal() != 0) {
         return true;
     }
-    if (DrawingWindow == nullptr || XEventsQueued(DrawingWindow->display, QueuedAfterReading) == 0) {
+    const auto* saver = static_cast<const SaverWindow*>(context);
+    if (XEventsQueued(saver->display, QueuedAfterReading) == 0) {
         return false;
     }
-    const char* reason = nullptr;
+    CloseSearch search{saver, nullptr};
     XEvent unused;
-    XCheckIfEvent(DrawingWindow->display, &unused, SpotCloseEvent, reinterpret_cast<XPointer>(&reason));
-    return reason != nullptr;
+    XCheckIfEvent(saver->display, &unused, SpotCloseEvent, reinterpret_cast<XPointer>(&search));
+    return search.reason != nullptr;
 }
 
 // Runs the frame tick until something closes the window. The first frame
@@ -357,7 +363,7 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
-            const FrameOutcome outcome = DrawSaverFrame(frames, *saver->scene, ClosingDuringFrame);
+            const FrameOutcome outcome = DrawSaverFrame(frames, *saver->scene, ClosingCheck{ClosingDuringFrame, saver});
             TraceStep("tick %ld%s", ++tick, outcome == FrameOutcome::GivenUp ? " given-up" : "");
             if (BetweenFrames(*saver->scene) || tick == 1) {
                 ReturnFreedMemory();
@@ -515,9 +521,7 @@ int RunX11Saver(const SaverOptions& options)
 
     SaverFrames frames;
     StartSaverFrames(&frames, surface, options.showFps, ScreenTextDpi(display));
-    DrawingWindow = &saver;
     RunTicks(&saver, &frames, static_cast<int64_t>(options.delayUs) * 1000);
-    DrawingWindow = nullptr;
 
     TraceStep("close %s", saver.closeReason);
     TraceStep("stop-tick");

@@ -210,4 +210,76 @@ TEST_F(Frame, RunsWithoutAGalaxySet)
     ExpectRestingState();
 }
 
+// A program's closing check with the state it reads: it counts its looks and
+// says the program is closing from look closeAt on (never when 0).
+struct CountingCheck {
+    int looks = 0;
+    int closeAt = 0;
+
+    static bool Asks(void* context)
+    {
+        auto* check = static_cast<CountingCheck*>(context);
+        ++check->looks;
+        return check->closeAt > 0 && check->looks >= check->closeAt;
+    }
+    ClosingCheck Check() { return ClosingCheck{ Asks, this }; }
+};
+
+// The check reaches the frame with its own state, and the frame stops where
+// it first says yes: before a galaxy is placed, nothing of it moves on.
+TEST_F(Frame, ClosingCheckGivesUpTheFrameWhereItSaysSo)
+{
+    settings.Number = 20000;
+    InitScene(64, 48);
+    HoldCycle();
+
+    CountingCheck never;
+    ASSERT_EQ(RenderFrame(never.Check()), FrameOutcome::Presented);
+    EXPECT_GE(never.looks, PlacedGalaxies) << "one look before each galaxy at least";
+
+    const struct {
+        int closeAt;
+        int galaxiesMoved;
+    } cases[] = { { 1, 0 }, { 2, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "closing from look " << c.closeAt);
+        int phases[PlacedGalaxies];
+        std::copy(std::begin(CurrentSky().FlightPhase), std::end(CurrentSky().FlightPhase), phases);
+        const int frames = CurrentSky().Galaxies.FrameCounter;
+
+        CountingCheck closing{ 0, c.closeAt };
+        EXPECT_EQ(RenderFrame(closing.Check()), FrameOutcome::GivenUp);
+        EXPECT_EQ(closing.looks, c.closeAt) << "no look after the one that said yes";
+        EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, frames + 1);
+        for (int g = 0; g < PlacedGalaxies; ++g) {
+            EXPECT_EQ(CurrentSky().FlightPhase[g] != phases[g], g < c.galaxiesMoved) << "galaxy " << g;
+        }
+    }
+}
+
+// A frame that ends its cycle while the program is closing is shown, moves
+// on to the next picture and starts the next cycle, but builds no galaxies
+// no one will see: the stars and the random stream stay as they were.
+TEST_F(Frame, NoNewGalaxiesForAProgramClosingAtTheCycleEnd)
+{
+    settings.Number = 2000;
+    InitScene(64, 48);
+    HoldCycle();
+    CountingCheck counted;
+    RenderFrame(counted.Check());  // the looks a frame of this sky takes
+
+    CurrentSky().Galaxies.FramesPerCycle = 0;  // this frame ends the cycle
+    const auto stars = StarsOf(CurrentSky(), 0);
+    const uint32_t stream = CurrentSky().Random.State;
+    const int background = CurrentSky().BackgroundIndex;
+
+    CountingCheck closingAfterTheFrame{ 0, counted.looks + 1 };
+    EXPECT_EQ(RenderFrame(closingAfterTheFrame.Check()), FrameOutcome::Presented);
+    EXPECT_EQ(closingAfterTheFrame.looks, counted.looks + 1) << "the cycle's end looks once more";
+    EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 0);
+    EXPECT_EQ(CurrentSky().BackgroundIndex, background + 1);
+    EXPECT_TRUE(SameStars(stars, StarsOf(CurrentSky(), 0)));
+    EXPECT_EQ(CurrentSky().Random.State, stream);
+}
+
 }  // namespace

@@ -62,7 +62,7 @@ protected:
     {
         BuildOutlineFont(Resources().Font, Surface(), settings.Text, nullptr);
     }
-    FrameOutcome RenderFrame(ClosingCheck closing = nullptr)
+    FrameOutcome RenderFrame(ClosingCheck closing = {})
     {
         Scene().UseSettings(settings);
         return Scene().DrawFrame(Surface(), closing);
