@@ -24,10 +24,12 @@ expect() {  # expect STATUS DESCRIPTION
   fi
 }
 
-# Allowed: constants, functions, and the preparation service's own state.
+# Allowed: constants, functions, the preparation service's own state and
+# the system resizer's tables, never written but not declared const.
 library galaxy clean 'static const int table[3] = {1, 2, 3}; int look(int i) { return table[i]; }'
 library texture prepared_pictures 'static int serving; void serve(void) { serving = 1; }'
-expect 0 "constants and the preparation service"
+library texture linux_image_resize 'static unsigned char sizes[2] = {1, 4}; int size_of(int i) { return sizes[i]; }'
+expect 0 "constants, the preparation service and the resizer's tables"
 
 # Each forbidden kind on its own.
 while IFS='|' read -r folder source what; do
