@@ -170,9 +170,12 @@ saver_picture() {
   [[ "$rc" == 0 ]] || fail "$name: the saver ended with $rc"
 }
 
-# The text's pixels: whatever is not near black.
+# The text's pixels: whatever is not near black in any channel. The text's
+# colour cycles through hues, some of them dark in grey (a pure blue is a
+# ninth of white), so a grey threshold would count a shaded face in one shot
+# and not a second later.
 lit_mask() {  # <picture> <mask>
-  convert "$1" -colorspace Gray -threshold 5% "$2"
+  convert "$1" -alpha off -separate -evaluate-sequence max -threshold 5% "$2"
 }
 lit_pixels() {  # <mask>
   convert "$1" -format '%[fx:round(mean*w*h)]' info:
