@@ -28,12 +28,12 @@ void FrameCost(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     settings.Number = number > 0 ? number : 2;
     settings.TextOn = textOn;
     Saver saver(settings, 1);
-    saver.Start(HeadlessSurface(context), Width, Height, true);
-    GalaxySetRecord& galaxies = saver.FirstSky().Galaxies;
+    saver.InitScene(HeadlessSurface(context), Width, Height, true);
+    GalaxySet& galaxies = saver.FirstSky().Galaxies;
     galaxies.FramesPerCycle = 1 << 30;  // no rebuild inside the measurement
     long stars = 0;
     for (int g = 0; g < galaxies.GalaxyCount; ++g) {
@@ -44,13 +44,13 @@ void FrameCost(benchmark::State& state)
     }
     // The first frames compile GL's state; they are not the steady cost.
     for (int frame = 0; frame < 5; ++frame) {
-        saver.DrawFrame(HeadlessSurface(context));
+        saver.RenderFrame(HeadlessSurface(context));
     }
     for (auto _ : state) {
-        saver.DrawFrame(HeadlessSurface(context));
+        saver.RenderFrame(HeadlessSurface(context));
     }
     state.counters["stars"] = static_cast<double>(stars);
-    saver.Stop();
+    saver.ShutdownScene();
     DestroyHeadlessContext(context);
 }
 
@@ -82,10 +82,10 @@ void MonitorsFrameCost(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     settings.TextOn = 1;
     Saver saver(settings, 1);
-    saver.Start(HeadlessSurface(context), width, height, true);
+    saver.InitScene(HeadlessSurface(context), width, height, true);
     std::vector<MonitorArea> areas;
     for (int m = 0; m < monitors; ++m) {
         areas.push_back({m * 1920, 0, 1920, 1080});
@@ -96,12 +96,12 @@ void MonitorsFrameCost(benchmark::State& state)
         saver.FindView(id)->Sky.Galaxies.FramesPerCycle = 1 << 30;
     }
     for (int frame = 0; frame < 5; ++frame) {
-        saver.DrawFrame(HeadlessSurface(context));
+        saver.RenderFrame(HeadlessSurface(context));
     }
     for (auto _ : state) {
-        saver.DrawFrame(HeadlessSurface(context));
+        saver.RenderFrame(HeadlessSurface(context));
     }
-    saver.Stop();
+    saver.ShutdownScene();
     DestroyHeadlessContext(context);
 }
 

@@ -10,10 +10,10 @@ namespace {
 
 void RegenerateAtNumber5000(benchmark::State& state)
 {
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     settings.Number = 5000;
     RandomSource random(1);
-    GalaxySetRecord set;
+    GalaxySet set;
     AllocateGalaxies(set, settings, random);
     long stars = 0;
     for (auto _ : state) {

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(!o.Text || o.Text->size() < static_cast<std::size_t>(TextFieldBytes));
 
     // The overrides land in a record whose text stays terminated.
-    SaverSettingsRecord settings;
+    SaverSettings settings;
     std::memset(&settings, 0x7F, sizeof settings);
     ApplySettingsOverrides(o, &settings);
     Check(!o.Text || std::memchr(settings.Text, 0, TextFieldBytes) != nullptr);

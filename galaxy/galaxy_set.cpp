@@ -36,7 +36,7 @@ int FramesPerCycleFor(int cycleLength)
     return static_cast<int>(std::min<int64_t>(frames, INT_MAX));
 }
 
-GalaxySetRecord::GalaxySetRecord(GalaxySetRecord&& other) noexcept
+GalaxySet::GalaxySet(GalaxySet&& other) noexcept
     : Galaxies(other.Galaxies),
       GalaxyCount(other.GalaxyCount),
       FramesPerCycle(other.FramesPerCycle),
@@ -45,7 +45,7 @@ GalaxySetRecord::GalaxySetRecord(GalaxySetRecord&& other) noexcept
     other.Galaxies = nullptr;
 }
 
-GalaxySetRecord& GalaxySetRecord::operator=(GalaxySetRecord&& other) noexcept
+GalaxySet& GalaxySet::operator=(GalaxySet&& other) noexcept
 {
     if (this != &other) {
         FreeGalaxies(*this);
@@ -58,12 +58,12 @@ GalaxySetRecord& GalaxySetRecord::operator=(GalaxySetRecord&& other) noexcept
     return *this;
 }
 
-GalaxySetRecord::~GalaxySetRecord()
+GalaxySet::~GalaxySet()
 {
     FreeGalaxies(*this);
 }
 
-void AllocateGalaxies(GalaxySetRecord& set, const SaverSettingsRecord& settings, RandomSource& random)
+void AllocateGalaxies(GalaxySet& set, const SaverSettings& settings, RandomSource& random)
 {
     set.FramesPerCycle = FramesPerCycleFor(settings.CycleLength);
     set.FrameCounter = 0;
@@ -75,7 +75,7 @@ void AllocateGalaxies(GalaxySetRecord& set, const SaverSettingsRecord& settings,
     RegenerateGalaxies(set, settings.Number, random);
 }
 
-void RegenerateGalaxies(GalaxySetRecord& set, int number, RandomSource& random)
+void RegenerateGalaxies(GalaxySet& set, int number, RandomSource& random)
 {
     if (set.Galaxies == nullptr) return;
     for (int i = 0; i < set.GalaxyCount; ++i) {
@@ -98,7 +98,7 @@ void RegenerateGalaxies(GalaxySetRecord& set, int number, RandomSource& random)
     }
 }
 
-void FreeGalaxies(GalaxySetRecord& set)
+void FreeGalaxies(GalaxySet& set)
 {
     if (set.Galaxies == nullptr) return;
     for (int i = 0; i < set.GalaxyCount; ++i) {

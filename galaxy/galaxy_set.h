@@ -15,18 +15,18 @@ struct Galaxy {
 
 // A sky's galaxies. It owns them: a set is moved, never copied, and frees
 // its stars when it goes.
-struct GalaxySetRecord {
+struct GalaxySet {
     Galaxy* Galaxies = nullptr;  // nullptr when the set is not built
     int GalaxyCount = 0;
     int FramesPerCycle = 0;
     int FrameCounter = 0;
 
-    GalaxySetRecord() = default;
-    GalaxySetRecord(const GalaxySetRecord&) = delete;
-    GalaxySetRecord& operator=(const GalaxySetRecord&) = delete;
-    GalaxySetRecord(GalaxySetRecord&& other) noexcept;
-    GalaxySetRecord& operator=(GalaxySetRecord&& other) noexcept;
-    ~GalaxySetRecord();
+    GalaxySet() = default;
+    GalaxySet(const GalaxySet&) = delete;
+    GalaxySet& operator=(const GalaxySet&) = delete;
+    GalaxySet(GalaxySet&& other) noexcept;
+    GalaxySet& operator=(GalaxySet&& other) noexcept;
+    ~GalaxySet();
 };
 
 inline constexpr int ConfiguredGalaxyCount = 3;
@@ -52,9 +52,9 @@ int DrawStarCount(int number, RandomSource& random);
 int FramesPerCycleFor(int cycleLength);
 
 // Builds the set from scratch from the settings, drawing from random.
-void AllocateGalaxies(GalaxySetRecord& set, const SaverSettingsRecord& settings, RandomSource& random);
+void AllocateGalaxies(GalaxySet& set, const SaverSettings& settings, RandomSource& random);
 // Gives every galaxy of the built set a new star count (from the star budget
 // number), shape, scheme and stars.
-void RegenerateGalaxies(GalaxySetRecord& set, int number, RandomSource& random);
+void RegenerateGalaxies(GalaxySet& set, int number, RandomSource& random);
 // Frees all stars and the galaxy array; harmless on a set that is not built.
-void FreeGalaxies(GalaxySetRecord& set);
+void FreeGalaxies(GalaxySet& set);

@@ -1,5 +1,10 @@
 #include "galaxy/random_source.h"
 
+void SeedRandom(RandomSource& random, uint32_t seed)
+{
+    random.State = seed;
+}
+
 int NextRandom(RandomSource& random)
 {
     // Linear congruential step in 32-bit unsigned arithmetic (wraps mod 2^32).

@@ -14,6 +14,8 @@ struct RandomSource {
     explicit RandomSource(uint32_t seed) : State(seed) {}
 };
 
+// The state becomes seed: the same seed gives the same draws after it.
+void SeedRandom(RandomSource& random, uint32_t seed);
 // 0 to 32767.
 int NextRandom(RandomSource& random);
 // NextRandom() scaled onto the closed range 0.0 to 1.0.

@@ -6,7 +6,7 @@
 // for the surface's whole life.
 #include "settings/settings_record.h"
 
-inline bool NeedsDepthBuffer(const SaverSettingsRecord& settings)
+inline bool NeedsDepthBuffer(const SaverSettings& settings)
 {
     return settings.TextOn != 0;
 }
@@ -16,7 +16,7 @@ inline bool NeedsDepthBuffer(const SaverSettingsRecord& settings)
 // with no depth buffer by another path, whose rounding puts a few star
 // pixels one step off the frames drawn with one; with 16 bits the frames
 // stay the same and the buffer takes half the memory.
-inline int DepthBufferBits(const SaverSettingsRecord& settings)
+inline int DepthBufferBits(const SaverSettings& settings)
 {
     return NeedsDepthBuffer(settings) ? 24 : 16;
 }

@@ -49,7 +49,7 @@ void WrapAngle(float& angle)
 
 }  // namespace
 
-float FrameTimeScale(const SaverSettingsRecord& settings)
+float FrameTimeScale(const SaverSettings& settings)
 {
     return settings.TravelSpeed * 0.001f;
 }
@@ -128,7 +128,7 @@ void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIn
     glDisable(GL_TEXTURE_2D);
 }
 
-void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettingsRecord& settings, float timeScale)
+void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settings, float timeScale)
 {
     const double s = timeScale;
     const int q = sky.TextPhase;
@@ -192,10 +192,10 @@ SpriteCorners PlaceGalaxy(Sky& sky, int galaxy, float timeScale, int rotateSpeed
     const float up[3] = { m[1], m[5], m[9] };
     SpriteCorners corners;
     for (int i = 0; i < 3; ++i) {
-        corners.UpperLeft[i] = up[i] - right[i];
-        corners.LowerLeft[i] = -(right[i] + up[i]);
-        corners.LowerRight[i] = right[i] - up[i];
-        corners.UpperRight[i] = right[i] + up[i];
+        corners.CornerUpperLeft[i] = up[i] - right[i];
+        corners.CornerLowerLeft[i] = -(right[i] + up[i]);
+        corners.CornerLowerRight[i] = right[i] - up[i];
+        corners.CornerUpperRight[i] = right[i] + up[i];
     }
     return corners;
 }
@@ -222,10 +222,10 @@ bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const Sprit
     return true;
 }
 
-bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettingsRecord& settings,
+bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
                   float timeScale, ClosingCheck closing)
 {
-    GalaxySetRecord& galaxies = sky.Galaxies;
+    GalaxySet& galaxies = sky.Galaxies;
     // A cycle longer than an int can count (CycleLength of 107374183 or
     // more) holds the counter at its top instead of overflowing it.
     if (galaxies.FrameCounter < INT_MAX) {
@@ -256,9 +256,9 @@ bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, 
     return true;
 }
 
-void EndSkyCycle(Sky& sky, const SaverSettingsRecord& settings, ClosingCheck closing)
+void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing)
 {
-    GalaxySetRecord& galaxies = sky.Galaxies;
+    GalaxySet& galaxies = sky.Galaxies;
     if (galaxies.FrameCounter > galaxies.FramesPerCycle) {
         // No one will see the next galaxies of a program that is closing.
         if (galaxies.Galaxies != nullptr && !closing()) {

@@ -9,7 +9,7 @@
 #include "settings/settings_record.h"
 
 // TravelSpeed x 0.001, in single precision: the time scale of every flight path.
-float FrameTimeScale(const SaverSettingsRecord& settings);
+float FrameTimeScale(const SaverSettings& settings);
 
 // The offset of galaxy g from its base position (0, 0, -20) at flight phase p
 // and time scale s. Galaxies 2 and above share the diagonal path.
@@ -31,7 +31,7 @@ PlateCrop CropToFill(double viewAspect, double pictureAspect);
 void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect);
 
 // Places, spins and draws the sky's text, then advances its phase and spin.
-void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettingsRecord& settings, float timeScale);
+void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settings, float timeScale);
 
 // Sets galaxy g's transform, advances its phase and spin and works out the
 // billboard corners. Leaves the galaxy's transform in place.
@@ -45,9 +45,9 @@ bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const Sprit
 
 // One view's part of a frame, in the viewport already set: the sky's frame
 // count, its plate, its text and its galaxies. False when it was given up.
-bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettingsRecord& settings,
+bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
                   float timeScale, ClosingCheck closing);
 
 // After the frame is shown: a sky at its cycle's end gets new galaxies (unless
 // the program is closing) and the next picture.
-void EndSkyCycle(Sky& sky, const SaverSettingsRecord& settings, ClosingCheck closing);
+void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing);

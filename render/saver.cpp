@@ -27,7 +27,7 @@ bool SamePlace(const MonitorArea& a, int aHeight, const MonitorArea& b, int bHei
 
 }  // namespace
 
-Saver::Saver(const SaverSettingsRecord& settings, uint32_t seed, PictureLoading loading)
+Saver::Saver(const SaverSettings& settings, uint32_t seed, PictureLoading loading)
     : settings_(settings), seed_(seed)
 {
     resources_.Backgrounds.Loading = loading;
@@ -42,7 +42,7 @@ bool Saver::WantsFont() const
     return resources_.Backgrounds.Loading == PictureLoading::AllAtStart || settings_.TextOn;
 }
 
-void Saver::Start(FrameSurface* surface, int width, int height, bool withFont, const PreparedOutlineFont* prepared)
+void Saver::InitScene(FrameSurface* surface, int width, int height, bool withFont, const PreparedOutlineFont* prepared)
 {
     // The font's lists come first, right after the context: the GL calls
     // keep this order.
@@ -78,7 +78,7 @@ bool Saver::BetweenFrames()
                                     settings_.Background != 0);
 }
 
-void Saver::Stop()
+void Saver::ShutdownScene()
 {
     views_.resize(1);
     divided_ = false;
@@ -96,7 +96,7 @@ void Saver::SetDrawableSize(int width, int height)
 std::unique_ptr<View> Saver::NewView()
 {
     const int monitor = nextSkyNumber_++;
-    // Built as Start builds the first, at the first view's point in the
+    // Built as InitScene builds the first, at the first view's point in the
     // picture cycle so that every view shows the same picture.
     auto view = std::make_unique<View>();
     view->Id = nextId_++;
@@ -188,7 +188,7 @@ int Saver::SceneCount() const
     return divided_ ? static_cast<int>(views_.size()) : 1;
 }
 
-FrameOutcome Saver::DrawFrame(FrameSurface* surface, ClosingCheck closing)
+FrameOutcome Saver::RenderFrame(FrameSurface* surface, ClosingCheck closing)
 {
     const float s = FrameTimeScale(settings_);
     // One clear for the whole drawable: black wherever no view is.
@@ -264,7 +264,7 @@ View* Saver::FindView(ViewId id)
     return nullptr;
 }
 
-FrameOutcome Saver::DrawViewFrame(ViewId id, FrameSurface* surface, int width, int height, ClosingCheck closing)
+FrameOutcome Saver::RenderViewFrame(ViewId id, FrameSurface* surface, int width, int height, ClosingCheck closing)
 {
     View* view = FindView(id);
     if (view == nullptr) {

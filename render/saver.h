@@ -3,10 +3,10 @@
 // what its GL context holds for the scene (render/scene_resources.h) and its
 // views, each with a sky of its own (render/view.h). Every program holds one.
 //
-// Its life: Start once the context is current, DrawFrame once per tick and
-// BetweenFrames after it, Stop before the context goes. In one drawable the
+// Its life: InitScene once the context is current, RenderFrame once per tick and
+// BetweenFrames after it, ShutdownScene before the context goes. In one drawable the
 // views divide it (SetMonitorAreas); for drawables of their own (one surface
-// per output, all sharing the context) DrawViewFrame draws one chosen view
+// per output, all sharing the context) RenderViewFrame draws one chosen view
 // into whichever drawable is current. Views come and go with AddView and
 // RemoveView; the others keep their skies.
 #include <cstdint>
@@ -26,18 +26,18 @@ class Saver {
 public:
     // A saver drawing with settings, its first sky from seed; the loading
     // choice says when the pictures become textures.
-    Saver(const SaverSettingsRecord& settings, uint32_t seed,
+    Saver(const SaverSettings& settings, uint32_t seed,
           PictureLoading loading = PictureLoading::AllAtStart);
     ~Saver();
     Saver(const Saver&) = delete;
     Saver& operator=(const Saver&) = delete;
 
-    const SaverSettingsRecord& Settings() const { return settings_; }
+    const SaverSettings& Settings() const { return settings_; }
     // Draws with these settings from the next frame on; the galaxies keep
     // their star counts until their next rebuild.
-    void UseSettings(const SaverSettingsRecord& settings) { settings_ = settings; }
+    void UseSettings(const SaverSettings& settings) { settings_ = settings; }
     uint32_t Seed() const { return seed_; }
-    // Whether Start makes the font's lists: with the text off no frame
+    // Whether InitScene makes the font's lists: with the text off no frame
     // draws them (unless every picture and the font are wanted at start).
     bool WantsFont() const;
 
@@ -45,7 +45,7 @@ public:
     // lists when withFont (from the prepared glyphs when given), the
     // viewport, projection and GL state, the textures the first frame
     // draws, and the first view's sky.
-    void Start(FrameSurface* surface, int width, int height, bool withFont,
+    void InitScene(FrameSurface* surface, int width, int height, bool withFont,
                const PreparedOutlineFont* prepared = nullptr);
     // Once per tick, after the frame is presented: at most one step of work
     // for the frames to come (a background texture uploaded or deleted
@@ -53,7 +53,7 @@ public:
     bool BetweenFrames();
     // Frees the galaxies, deletes the font's lists (no GL call when none
     // were made) and forgets the further views: one view again.
-    void Stop();
+    void ShutdownScene();
 
     // The drawable is now width x height: viewport and projection again.
     // With the drawable divided the areas are the ones that count; this
@@ -68,13 +68,13 @@ public:
     // apart from every sky shown so far, at the same point of the picture
     // cycle as the first. The first area's view becomes the first view.
     void SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas);
-    // How many views a DrawFrame draws: 1, or the number of monitor areas.
+    // How many views a RenderFrame draws: 1, or the number of monitor areas.
     int SceneCount() const;
 
     // Draws every view of the drawable (one clear, black where no view is),
     // presents it on surface and ends each view's cycle where it is due.
     // Given up with nothing presented once closing says so.
-    FrameOutcome DrawFrame(FrameSurface* surface, ClosingCheck closing = {});
+    FrameOutcome RenderFrame(FrameSurface* surface, ClosingCheck closing = {});
 
     // A new view with a sky of its own, seeded as the next monitor's, at the
     // first view's point of the picture cycle. Its area is set when drawn.
@@ -92,7 +92,7 @@ public:
     // (viewport and projection set for it), presents it on surface and ends
     // that view's cycle where due. Given up with nothing presented once
     // closing says so, and for an unknown id.
-    FrameOutcome DrawViewFrame(ViewId id, FrameSurface* surface, int width, int height,
+    FrameOutcome RenderViewFrame(ViewId id, FrameSurface* surface, int width, int height,
                                ClosingCheck closing = {});
 
     SceneResources& Resources() { return resources_; }
@@ -111,7 +111,7 @@ private:
     // What each frame clears: the depth buffer only when the text uses it.
     unsigned int ClearMask() const;
 
-    SaverSettingsRecord settings_;
+    SaverSettings settings_;
     uint32_t seed_;
     SceneResources resources_;
     std::vector<std::unique_ptr<View>> views_;  // never empty

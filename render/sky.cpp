@@ -1,8 +1,8 @@
 #include "render/sky.h"
 
-void BuildSky(Sky& sky, uint32_t seed, const SaverSettingsRecord& settings)
+void BuildSky(Sky& sky, uint32_t seed, const SaverSettings& settings)
 {
-    sky.Random = RandomSource(seed);
+    SeedRandom(sky.Random, seed);
     AllocateGalaxies(sky.Galaxies, settings, sky.Random);
 
     // The start phases draw after every draw the galaxies made.

@@ -17,7 +17,7 @@ inline constexpr int PlacedGalaxies = 3;
 
 struct Sky {
     RandomSource Random;
-    GalaxySetRecord Galaxies;
+    GalaxySet Galaxies;
     int BackgroundIndex = 0;                      // 0 to 10
     int FlightPhase[PlacedGalaxies] = { 1000, 3000, 7000 };  // plus a random 0 to 999 once built
     float GalaxySpin[PlacedGalaxies] = {};        // degrees
@@ -28,4 +28,4 @@ struct Sky {
 
 // Builds a new sky from seed: the galaxy set, then the three start phases,
 // each from the stream in that order.
-void BuildSky(Sky& sky, uint32_t seed, const SaverSettingsRecord& settings);
+void BuildSky(Sky& sky, uint32_t seed, const SaverSettings& settings);

@@ -31,11 +31,11 @@ struct RimPoint {
     float S, T;
 };
 constexpr RimPoint Rim[] = {
-    { &SpriteCorners::UpperLeft, 0, 1 },
-    { &SpriteCorners::LowerLeft, 0, 0 },
-    { &SpriteCorners::LowerRight, 1, 0 },
-    { &SpriteCorners::UpperRight, 1, 1 },
-    { &SpriteCorners::UpperLeft, 0, 1 },
+    { &SpriteCorners::CornerUpperLeft, 0, 1 },
+    { &SpriteCorners::CornerLowerLeft, 0, 0 },
+    { &SpriteCorners::CornerLowerRight, 1, 0 },
+    { &SpriteCorners::CornerUpperRight, 1, 1 },
+    { &SpriteCorners::CornerUpperLeft, 0, 1 },
 };
 
 }  // namespace

@@ -6,10 +6,10 @@
 // The sprite's corner offsets for the galaxy being drawn: the screen's
 // diagonals in the galaxy's own frame, so every sprite faces the viewer.
 struct SpriteCorners {
-    float UpperLeft[3];
-    float LowerLeft[3];
-    float LowerRight[3];
-    float UpperRight[3];
+    float CornerUpperLeft[3];
+    float CornerLowerLeft[3];
+    float CornerLowerRight[3];
+    float CornerUpperRight[3];
 };
 
 // Texturing on, with the star sprite texture bound: once before a galaxy's stars.

@@ -11,7 +11,7 @@ int ClampToSlider(int value, SliderRange range)
     return value;
 }
 
-DialogControlsRecord ControlsFromSettings(const SaverSettingsRecord& settings)
+DialogControlsRecord ControlsFromSettings(const SaverSettings& settings)
 {
     DialogControlsRecord controls{};
     controls.Number = ClampToSlider(settings.Number, NumberRange);
@@ -29,7 +29,7 @@ DialogControlsRecord ControlsFromSettings(const SaverSettingsRecord& settings)
     return controls;
 }
 
-void SettingsFromControls(const DialogControlsRecord& controls, SaverSettingsRecord& settings)
+void SettingsFromControls(const DialogControlsRecord& controls, SaverSettings& settings)
 {
     settings.Number = ClampToSlider(controls.Number, NumberRange);
     settings.RotateSpeed = ClampToSlider(controls.RotateSpeed, RotateSpeedRange);

@@ -52,9 +52,9 @@ int ClampToSlider(int value, SliderRange range);
 // The controls as the dialog opens on the given settings: slider values
 // brought into range, any nonzero flag checked, the text (read up to its
 // zero or the end of the field, a malformed byte as "?").
-DialogControlsRecord ControlsFromSettings(const SaverSettingsRecord& settings);
+DialogControlsRecord ControlsFromSettings(const SaverSettings& settings);
 
 // Reads the controls back into the record, in the dialog's order: the four
 // sliders, the text, then the five flags as 0 or 1. The text is cut to at
 // most TextCharacterLimit characters and zero-filled to the end of the field.
-void SettingsFromControls(const DialogControlsRecord& controls, SaverSettingsRecord& settings);
+void SettingsFromControls(const DialogControlsRecord& controls, SaverSettings& settings);

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr SaverSettingsRecord Defaults = DefaultSettingsRecord();
+constexpr SaverSettings Defaults = DefaultSettingsRecord();
 
 }  // namespace
 
-SaverSettingsRecord DefaultSettings()
+SaverSettings DefaultSettings()
 {
     return Defaults;
 }

@@ -8,7 +8,7 @@
 inline constexpr int TextFieldBytes = 280;
 
 // Field names match the stored value names exactly.
-struct SaverSettingsRecord {
+struct SaverSettings {
     int32_t Number;        // star budget per galaxy
     uint8_t Background;    // flags: nonzero means on
     uint8_t TextOn;

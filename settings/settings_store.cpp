@@ -31,7 +31,7 @@ uint32_t StoredLength(const SettingRow& row)
     return 0;
 }
 
-const unsigned char* FieldBytes(const SaverSettingsRecord& settings, const SettingRow& row)
+const unsigned char* FieldBytes(const SaverSettings& settings, const SettingRow& row)
 {
     switch (row.Kind) {
     case SettingKind::Number: return reinterpret_cast<const unsigned char*>(&(settings.*row.NumberField));
@@ -41,9 +41,9 @@ const unsigned char* FieldBytes(const SaverSettingsRecord& settings, const Setti
     return nullptr;
 }
 
-unsigned char* FieldBytes(SaverSettingsRecord& settings, const SettingRow& row)
+unsigned char* FieldBytes(SaverSettings& settings, const SettingRow& row)
 {
-    return const_cast<unsigned char*>(FieldBytes(static_cast<const SaverSettingsRecord&>(settings), row));
+    return const_cast<unsigned char*>(FieldBytes(static_cast<const SaverSettings&>(settings), row));
 }
 
 // Room for the widest number an administrator's tools write: a QWORD.
@@ -54,7 +54,7 @@ constexpr uint32_t WidestFlagBytes = 8;
 // A value that fits in the byte is kept as it is (a stored 2 stays 2, as
 // before); a wider nonzero value means on and becomes 1, where its low byte
 // alone could read as off (256).
-void ReadFlag(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
+void ReadFlag(SettingsKey* key, const SettingRow& row, SaverSettings& settings)
 {
     unsigned char bytes[WidestFlagBytes] = {};
     if (!QuerySettingsValue(key, row.Name, bytes, WidestFlagBytes)) {
@@ -71,7 +71,7 @@ void ReadFlag(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& sett
 // one (a QWORD from an administrator's tools) is read with the flags' room
 // and taken when it is a 32-bit number, a negative one sign-extended; any
 // other leaves the field as it was, as a string out of range does.
-void ReadNumber(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
+void ReadNumber(SettingsKey* key, const SettingRow& row, SaverSettings& settings)
 {
     if (QuerySettingsValue(key, row.Name, FieldBytes(settings, row), StoredLength(row))) {
         return;
@@ -113,7 +113,7 @@ bool ReadDecimal(SettingsKey* key, const SettingRow& row, int64_t* value)
     return ec == std::errc() && ptr == end;
 }
 
-void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
+void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row, SaverSettings& settings)
 {
     SettingsValueType type = SettingsValueType::Dword;
     if (!QuerySettingsValueType(key, row.Name, &type)) {
@@ -142,7 +142,7 @@ void ReadNumberOrFlag(SettingsKey* key, const SettingRow& row, SaverSettingsReco
 
 // The text is a string: cut at the limit, never dropped for its length; a
 // value of another kind is no text and the field keeps what it had.
-void ReadText(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& settings)
+void ReadText(SettingsKey* key, const SettingRow& row, SaverSettings& settings)
 {
     std::string stored;
     if (!QuerySettingsText(key, row.Name, &stored)) {
@@ -153,9 +153,9 @@ void ReadText(SettingsKey* key, const SettingRow& row, SaverSettingsRecord& sett
     std::memcpy(settings.Text, text.data(), std::min<std::size_t>(text.size(), TextFieldBytes - 1));
 }
 
-void SetDefaults(SaverSettingsRecord& settings)
+void SetDefaults(SaverSettings& settings)
 {
-    const SaverSettingsRecord defaults = DefaultSettings();
+    const SaverSettings defaults = DefaultSettings();
     for (const SettingRow& row : SettingRows) {
         switch (row.Kind) {
         case SettingKind::Number:
@@ -174,14 +174,14 @@ void SetDefaults(SaverSettingsRecord& settings)
 
 }  // namespace
 
-void LoadSettings(SaverSettingsRecord& settings)
+void LoadSettings(SaverSettings& settings)
 {
     if (std::string problem; !LoadSettings(settings, &problem)) {
         std::fprintf(stderr, "orinthal: %s\n", PrintableLine(problem).c_str());
     }
 }
 
-bool LoadSettings(SaverSettingsRecord& settings, std::string* problem)
+bool LoadSettings(SaverSettings& settings, std::string* problem)
 {
     problem->clear();
     SettingsKey* key = OpenSettingsKeyForRead(problem);
@@ -209,13 +209,13 @@ bool LoadSettings(SaverSettingsRecord& settings, std::string* problem)
     return true;
 }
 
-void SaveSettings(const SaverSettingsRecord& settings)
+void SaveSettings(const SaverSettings& settings)
 {
     std::string ignored;
     SaveSettings(settings, &ignored);
 }
 
-bool SaveSettings(const SaverSettingsRecord& settings, std::string* problem)
+bool SaveSettings(const SaverSettings& settings, std::string* problem)
 {
     SettingsKey* key = CreateSettingsKeyForWrite(problem);
     if (key == nullptr) {

@@ -50,8 +50,8 @@ struct SettingRow {
     // length limit are added to it; flags without one that follow each other
     // share a line.
     const char* Help;
-    int32_t SaverSettingsRecord::*NumberField;
-    uint8_t SaverSettingsRecord::*FlagField;
+    int32_t SaverSettings::*NumberField;
+    uint8_t SaverSettings::*FlagField;
     std::optional<int32_t> SettingsOverrides::*NumberOverride;
     std::optional<uint8_t> SettingsOverrides::*FlagOverride;
 };
@@ -59,7 +59,7 @@ struct SettingRow {
 namespace setting_rows {
 
 constexpr SettingRow Number(const char* name, const char* option, int minimum, int maximum, int tickStep,
-                            int defaultValue, const char* help, int32_t SaverSettingsRecord::*field,
+                            int defaultValue, const char* help, int32_t SaverSettings::*field,
                             std::optional<int32_t> SettingsOverrides::*override)
 {
     return {name, SettingKind::Number, option, minimum, maximum, tickStep, defaultValue, nullptr, help,
@@ -67,7 +67,7 @@ constexpr SettingRow Number(const char* name, const char* option, int minimum, i
 }
 
 constexpr SettingRow Flag(const char* name, const char* option, bool defaultOn, const char* help,
-                          uint8_t SaverSettingsRecord::*field, std::optional<uint8_t> SettingsOverrides::*override)
+                          uint8_t SaverSettings::*field, std::optional<uint8_t> SettingsOverrides::*override)
 {
     return {name, SettingKind::Flag, option, 0, 1, 0, defaultOn ? 1 : 0, nullptr, help,
             nullptr, field, nullptr, override};
@@ -86,25 +86,25 @@ constexpr SettingRow Text(const char* name, const char* option, int maxCharacter
 inline constexpr SettingRow SettingRows[] = {
     //                    name           option          min   max   tick  default
     setting_rows::Number("Number",      "number",       1000, 5000, 500,  2000, "stars per galaxy",
-                         &SaverSettingsRecord::Number, &SettingsOverrides::Number),
+                         &SaverSettings::Number, &SettingsOverrides::Number),
     setting_rows::Flag  ("Background",  "background",   true,  nullptr,
-                         &SaverSettingsRecord::Background, &SettingsOverrides::Background),
+                         &SaverSettings::Background, &SettingsOverrides::Background),
     setting_rows::Flag  ("TextOn",      "text",         false, "show the flying text",
-                         &SaverSettingsRecord::TextOn, &SettingsOverrides::TextOn),
+                         &SaverSettings::TextOn, &SettingsOverrides::TextOn),
     setting_rows::Text  ("Text",        "message",            69,                "Starry Starry Night",
                          "the flying text"),
     setting_rows::Flag  ("RotateX",     "rotate-x",     true,  nullptr,
-                         &SaverSettingsRecord::RotateX, &SettingsOverrides::RotateX),
+                         &SaverSettings::RotateX, &SettingsOverrides::RotateX),
     setting_rows::Flag  ("RotateY",     "rotate-y",     true,  nullptr,
-                         &SaverSettingsRecord::RotateY, &SettingsOverrides::RotateY),
+                         &SaverSettings::RotateY, &SettingsOverrides::RotateY),
     setting_rows::Flag  ("RotateZ",     "rotate-z",     true,  nullptr,
-                         &SaverSettingsRecord::RotateZ, &SettingsOverrides::RotateZ),
+                         &SaverSettings::RotateZ, &SettingsOverrides::RotateZ),
     setting_rows::Number("RotateSpeed", "rotate-speed", 1,    4,    0,    1,    nullptr,
-                         &SaverSettingsRecord::RotateSpeed, &SettingsOverrides::RotateSpeed),
+                         &SaverSettings::RotateSpeed, &SettingsOverrides::RotateSpeed),
     setting_rows::Number("TravelSpeed", "travel-speed", 10,   30,   0,    13,   nullptr,
-                         &SaverSettingsRecord::TravelSpeed, &SettingsOverrides::TravelSpeed),
+                         &SaverSettings::TravelSpeed, &SettingsOverrides::TravelSpeed),
     setting_rows::Number("CycleLength", "cycle-length", 10,   120,  0,    30,   "seconds between galaxy rebuilds",
-                         &SaverSettingsRecord::CycleLength, &SettingsOverrides::CycleLength),
+                         &SaverSettings::CycleLength, &SettingsOverrides::CycleLength),
 };
 // clang-format on
 
@@ -130,9 +130,9 @@ inline constexpr int TextStoredUnits = TextCharacterLimit + 1;
 
 // The record with every setting at its default, the text zero-filled to the
 // end of its field.
-constexpr SaverSettingsRecord DefaultSettingsRecord()
+constexpr SaverSettings DefaultSettingsRecord()
 {
-    SaverSettingsRecord record{};
+    SaverSettings record{};
     for (const SettingRow& row : SettingRows) {
         switch (row.Kind) {
         case SettingKind::Number:

@@ -406,7 +406,7 @@ bool ParseWindowId(std::string_view text, unsigned long* id)
     return true;
 }
 
-void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettingsRecord* settings)
+void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettings* settings)
 {
     for (const SettingRow& row : SettingRows) {
         switch (row.Kind) {

@@ -64,7 +64,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 // or larger than an X id can be.
 bool ParseWindowId(std::string_view text, unsigned long* id);
 
-void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettingsRecord* settings);
+void ApplySettingsOverrides(const SettingsOverrides& overrides, SaverSettings* settings);
 
 // Whether the stored settings apply: not when xscreensaver runs the program
 // (--root), whose settings panel passes every setting that differs from the

@@ -14,5 +14,5 @@ struct HeadlessContext;
 HeadlessContext* CreateHeadlessContext(int width, int height, std::string* error, int depthBits = 24);
 // Unbinds and destroys it.
 void DestroyHeadlessContext(HeadlessContext* context);
-// The surface the saver's DrawFrame presents on (presenting a pbuffer changes nothing).
+// The surface the saver's RenderFrame presents on (presenting a pbuffer changes nothing).
 FrameSurface* HeadlessSurface(HeadlessContext* context);

@@ -29,5 +29,5 @@ bool MakeWaylandGlSurfaceCurrent(WaylandGlContext* context, WaylandGlSurface* su
 bool MakeWaylandGlContextCurrentWithoutSurface(WaylandGlContext* context);
 // Destroys surface, first taking the context off it when it is current there.
 void DestroyWaylandGlSurface(WaylandGlContext* context, WaylandGlSurface* surface);
-// The surface the saver's DrawFrame presents on.
+// The surface the saver's RenderFrame presents on.
 FrameSurface* WaylandFrameSurface(WaylandGlSurface* surface);

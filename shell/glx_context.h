@@ -28,5 +28,5 @@ GlxWindowContext* CreateGLContext(Display* display, Window window, XVisualInfo* 
 // Unbinds and destroys the context, whatever happened at creation.
 void DestroyGLContext(GlxWindowContext* context);
 
-// The surface the saver's DrawFrame presents on.
+// The surface the saver's RenderFrame presents on.
 FrameSurface* GlxSurface(GlxWindowContext* context);

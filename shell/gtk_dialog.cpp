@@ -29,7 +29,7 @@ constexpr int Border = 12;
 constexpr int Gap = 6;
 
 struct Dialog {
-    SaverSettingsRecord settings = DefaultSettings();  // as loaded; saved with the controls' values
+    SaverSettings settings = DefaultSettings();  // as loaded; saved with the controls' values
     GtkWidget* window = nullptr;
     GtkWidget* ok = nullptr;
     GtkWidget* cancel = nullptr;

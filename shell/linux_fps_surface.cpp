@@ -48,7 +48,7 @@ FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck clos
     if (frames->showFps) {
         FpsSurfaceFrameStarts(&frames->fps);
     }
-    return saver.DrawFrame(frames->drawnOn, closing);
+    return saver.RenderFrame(frames->drawnOn, closing);
 }
 
 FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
@@ -57,5 +57,5 @@ FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, 
     if (frames->showFps) {
         FpsSurfaceFrameStarts(&frames->fps);
     }
-    return saver.DrawViewFrame(view, frames->drawnOn, width, height, closing);
+    return saver.RenderViewFrame(view, frames->drawnOn, width, height, closing);
 }

@@ -9,7 +9,7 @@
 class Saver;
 
 struct FpsSurface {
-    FrameSurface surface;  // first: DrawFrame is handed its address
+    FrameSurface surface;  // first: RenderFrame is handed its address
     FrameSurface* inner;
     FpsCounter counter;
     int dpi;
@@ -34,9 +34,9 @@ struct SaverFrames {
 // for a screen of dpi dots per inch.
 void StartSaverFrames(SaverFrames* frames, FrameSurface* surface, bool showFps, int dpi = FpsBaseDpi);
 
-// Draws and presents one frame of saver (Saver::DrawFrame), timed for the overlay.
+// Draws and presents one frame of saver (Saver::RenderFrame), timed for the overlay.
 FrameOutcome DrawSaverFrame(SaverFrames* frames, Saver& saver, ClosingCheck closing = {});
 // The same for one view of saver alone, over the whole current drawable of
-// width x height (Saver::DrawViewFrame).
+// width x height (Saver::RenderViewFrame).
 FrameOutcome DrawSaverViewFrame(SaverFrames* frames, Saver& saver, ViewId view, int width, int height,
                                 ClosingCheck closing = {});

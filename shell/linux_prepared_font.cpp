@@ -48,5 +48,5 @@ void StartWithPreparedFont(Saver& saver, FrameSurface* surface, int width, int h
     // it is not begun yet.
     using AheadHandOff = decltype(AheadFont);
     const std::unique_ptr<PreparedOutlineFont> font = AheadFont.Take(AheadHandOff::IfNotBegun::Wait);
-    saver.Start(surface, width, height, true, font.get());
+    saver.InitScene(surface, width, height, true, font.get());
 }

@@ -2,9 +2,9 @@
 
 #include "settings/settings_store.h"
 
-SaverSettingsRecord LoadRunSettings(const SaverOptions& options)
+SaverSettings LoadRunSettings(const SaverOptions& options)
 {
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     if (ReadsStoredSettings(options)) {
         LoadSettings(settings);
     }

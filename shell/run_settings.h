@@ -6,4 +6,4 @@
 // Under xscreensaver (--root) its settings panel is the one source of the
 // settings: its flags over the built-in defaults. Elsewhere the flags go
 // over what "orinthal --configure" saved.
-SaverSettingsRecord LoadRunSettings(const SaverOptions& options);
+SaverSettings LoadRunSettings(const SaverOptions& options);

@@ -17,7 +17,7 @@ void StartScene(Saver& saver, FrameSurface* surface, int width, int height)
         StartWithPreparedFont(saver, surface, width, height);
     } else {
         DropPreparedOutlineFont();
-        saver.Start(surface, width, height, false);
+        saver.InitScene(surface, width, height, false);
     }
     const bool all = saver.Resources().Backgrounds.Loading == PictureLoading::AllAtStart;
     if (all || !saver.Settings().Background) {
@@ -36,6 +36,6 @@ bool BetweenFrames(Saver& saver)
 
 void StopScene(Saver& saver)
 {
-    saver.Stop();
+    saver.ShutdownScene();
     FinishSetUpPreparation();
 }

@@ -69,7 +69,7 @@ int RunSnapshot(const SaverOptions& options)
     }
 
     TraceStep("create %dx%d", width, height);
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     LoadSettings(settings);
     ApplySettingsOverrides(options.overrides, &settings);
     TraceStep("load-settings");

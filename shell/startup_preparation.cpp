@@ -16,7 +16,7 @@ std::thread Worker;
 
 void Prepare()
 {
-    // The font first: the context needs it before the saver's Start needs a picture.
+    // The font first: the context needs it before the saver's InitScene needs a picture.
     PrepareExpectedOutlineFont();
     PrepareExpectedPictures();
 }

@@ -2,7 +2,7 @@
 // Start-up work that needs no GL context (decoding and fitting the twelve
 // pictures, reading and tessellating the font's glyphs) done on a second
 // thread while the first loads the GL driver and makes the context.
-// BuildOutlineFont and the saver's Start take the results (each through its
+// BuildOutlineFont and the saver's InitScene take the results (each through its
 // HandOff, texture/hand_off.h) when they reach their GL calls and make the
 // same calls with the same data; anything not prepared they do themselves,
 // as without this. Unless all the pictures are loaded at set-up, the thread
@@ -14,7 +14,7 @@
 // Starts the second thread, unless ORINTHAL_SERIAL_START is set (to anything
 // but "0"), which keeps the whole start on one thread, or a thread cannot be
 // made. Call once, before the context is made, with the texture loader's
-// options as the saver's Start will use them.
+// options as the saver's InitScene will use them.
 void StartSetUpPreparation();
 
 // Waits for the second thread to end and frees whatever was prepared and not

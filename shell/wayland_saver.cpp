@@ -455,7 +455,7 @@ void PrepareSurfaces(WaylandSaver* saver)
     }
 }
 
-// Asked by Saver::DrawFrame during a frame, for the saver drawn (the
+// Asked by Saver::RenderFrame during a frame, for the saver drawn (the
 // context): a signal, or input already sent that closes the saver. Only the input's own queue is read and dispatched
 // here; the surfaces' and outputs' events wait for the loop.
 bool ClosingDuringFrame(void* context)
@@ -688,7 +688,7 @@ int RunWaylandSaver(const SaverOptions& options)
     }
     TraceStep("connect outputs %zu", saver.outputs.size());
 
-    const SaverSettingsRecord settings = LoadRunSettings(options);
+    const SaverSettings settings = LoadRunSettings(options);
     TraceStep("load-settings");
     Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
     OutputScenes views(scene);

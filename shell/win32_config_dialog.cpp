@@ -60,7 +60,7 @@ uint8_t CheckedFlag(HWND dialog, int id)
 
 void ShowSettings(HWND dialog)
 {
-    SaverSettingsRecord s = DefaultSettings();
+    SaverSettings s = DefaultSettings();
     LoadSettings(s);
 
     SetupTrackbar(dialog, IDC_STAR_NUMBER, NumberRange, s.Number);
@@ -85,7 +85,7 @@ void ShowSettings(HWND dialog)
 bool ReadBackAndSave(HWND dialog, std::string* problem)
 {
     // Every value the store holds, then the dialog's over them.
-    SaverSettingsRecord s = DefaultSettings();
+    SaverSettings s = DefaultSettings();
     LoadSettings(s);
     s.Number = TrackbarPosition(dialog, IDC_STAR_NUMBER);
     s.RotateSpeed = TrackbarPosition(dialog, IDC_ROTATE_SPEED);

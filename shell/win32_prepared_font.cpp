@@ -8,5 +8,5 @@ void DropPreparedOutlineFont() {}
 
 void StartWithPreparedFont(Saver& saver, FrameSurface* surface, int width, int height)
 {
-    saver.Start(surface, width, height, true);
+    saver.InitScene(surface, width, height, true);
 }

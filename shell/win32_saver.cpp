@@ -52,7 +52,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         SaverWindow.ClientWidth = client.right;
         SaverWindow.ClientHeight = client.bottom;
         TraceStep("create %dx%d", SaverWindow.ClientWidth, SaverWindow.ClientHeight);
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         LoadSettings(settings);
         // The sky's seed: the time in whole seconds.
         SaverWindow.Scene = std::make_unique<Saver>(settings, static_cast<uint32_t>(std::time(nullptr)),
@@ -88,7 +88,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         // A slow frame is given up once the saver is closing (the module's one
         // saver window holds what that look reads).
         const ClosingCheck closing{[](void*) { return SaverClosingPending(); }, nullptr};
-        const FrameOutcome outcome = SaverWindow.Scene->DrawFrame(WindowSurface(), closing);
+        const FrameOutcome outcome = SaverWindow.Scene->RenderFrame(WindowSurface(), closing);
         static long ticks = 0;
         TraceStep("tick %ld%s", ++ticks, outcome == FrameOutcome::GivenUp ? " given-up" : "");
         BetweenFrames(*SaverWindow.Scene);

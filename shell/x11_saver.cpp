@@ -306,7 +306,7 @@ Bool SpotCloseEvent(Display*, XEvent* event, XPointer arg)
     return False;  // every event stays queued for the loop
 }
 
-// Asked by the saver's DrawFrame during a frame, for the window drawn (the
+// Asked by the saver's RenderFrame during a frame, for the window drawn (the
 // context): a signal, or an event already sent that will close the saver
 // once the loop reads it. Events are only looked at here, never taken, so a
 // finished frame and the loop see what they would have seen without it.
@@ -393,7 +393,7 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 // created here, or another program's (--window-id, $XSCREENSAVER_WINDOW,
 // the root window), taken as it is. Fills in saver's window and *visual;
 // returns 0, or the exit status after saying why it cannot.
-int OpenTargetWindow(const SaverOptions& options, const SaverSettingsRecord& settings, SaverWindow* saver,
+int OpenTargetWindow(const SaverOptions& options, const SaverSettings& settings, SaverWindow* saver,
                      XVisualInfo** visual)
 {
     Display* display = saver->display;
@@ -472,7 +472,7 @@ int RunX11Saver(const SaverOptions& options)
 
     // Read before the window is made: whether its visual has a depth buffer
     // depends on them.
-    const SaverSettingsRecord settings = LoadRunSettings(options);
+    const SaverSettings settings = LoadRunSettings(options);
 
     SaverWindow saver;
     saver.display = display;

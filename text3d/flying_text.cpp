@@ -35,17 +35,17 @@ void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const cha
     const bool line = !codePage && font.Line.List != 0 && font.Line.Text == text;
     double width = 0;
     for (size_t i = 0; i < length && !line; ++i) {
-        width += font.Glyphs[static_cast<unsigned char>(bytes[i])].AdvanceX;
+        width += font.GlyphMetrics[static_cast<unsigned char>(bytes[i])].AdvanceX;
     }
     const float textWidth = line ? font.Line.Width : static_cast<float>(width);
 
-    const float phase = colour.Phase;
+    const float phase = colour.ColourPhase;
     colour.Colour[0] = ColourWave(phase, 0.05f, Cosine);
     colour.Colour[1] = ColourWave(phase, 0.04f, Sine);
     colour.Colour[2] = ColourWave(phase, 0.05882353f, Cosine);
-    colour.Phase += 0.5f;
-    if (colour.Phase > 360) {
-        colour.Phase = 0;
+    colour.ColourPhase += 0.5f;
+    if (colour.ColourPhase > 360) {
+        colour.ColourPhase = 0;
     }
 
     glColor4fv(colour.Colour);
@@ -64,9 +64,9 @@ void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const cha
     // calls as any other, with a count of 0.
     if (line) {
         glCallList(font.Line.List);
-    } else if (font.ListBase != 0) {
+    } else if (font.FontListBase != 0) {
         glPushAttrib(GL_LIST_BIT);
-        glListBase(font.ListBase);
+        glListBase(font.FontListBase);
         glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes);
         glPopAttrib();
     }
@@ -81,15 +81,15 @@ void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const cha
 
 void DeleteOutlineFont(OutlineFont& font)
 {
-    if (font.ListBase != 0) {
-        glDeleteLists(font.ListBase, FontListCount);
+    if (font.FontListBase != 0) {
+        glDeleteLists(font.FontListBase, FontListCount);
     }
     // The names are gone; forget them so no later text calls lists that
     // someone else may have been given.
     const unsigned int lineList = font.Line.List;
     const int lineCount = font.Line.ListCount;
-    font.ListBase = 0;
-    std::memset(font.Glyphs, 0, sizeof font.Glyphs);
+    font.FontListBase = 0;
+    std::memset(font.GlyphMetrics, 0, sizeof font.GlyphMetrics);
     if (lineList != 0) {
         glDeleteLists(lineList, lineCount);
     }

@@ -88,7 +88,7 @@ void PrepareOutlineFont(PreparedOutlineFont& font)
 
 bool BuildOutlineFontFromFile(const char* path, int faceIndex, OutlineFont& font)
 {
-    if (font.ListBase == 0 || path == nullptr) {
+    if (font.FontListBase == 0 || path == nullptr) {
         return false;
     }
     auto prepared = std::make_unique<PreparedOutlineFont>();
@@ -98,10 +98,10 @@ bool BuildOutlineFontFromFile(const char* path, int faceIndex, OutlineFont& font
 
 void BuildOutlineFont(OutlineFont& font, FrameSurface*, const char* message, const PreparedOutlineFont* prepared)
 {
-    font.ListBase = glGenLists(FontListCount);
+    font.FontListBase = glGenLists(FontListCount);
     std::unique_ptr<PreparedOutlineFont> own;
     if (prepared == nullptr) {
-        if (font.ListBase == 0) {
+        if (font.FontListBase == 0) {
             return;  // no context: no lists to fill
         }
         // Nobody prepared it (or could not): read the face here.

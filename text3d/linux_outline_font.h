@@ -14,7 +14,7 @@ bool PrepareOutlineFontFromFile(const char* path, int faceIndex, PreparedOutline
 // The same for the face FindOutlineFontFile (text3d/linux_font_face.h) names.
 void PrepareOutlineFont(PreparedOutlineFont& font);
 
-// Fills the lists from font.ListBase on (codes 0 to 254; 255 stays empty) and
+// Fills the lists from font.FontListBase on (codes 0 to 254; 255 stays empty) and
 // its metrics from the given face. Bytes are read as Windows-1252. Returns
 // false, leaving the lists empty and the metrics zero, when the face cannot
 // be read or no lists exist.

@@ -146,7 +146,7 @@ bool ShapeLine(const char* path, int faceIndex, std::string_view utf8, ShapedLin
 void BuildFlyingLine(const char* utf8, OutlineFont& font)
 {
     std::string bytes;
-    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.ListBase == 0) {
+    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.FontListBase == 0) {
         return;
     }
     int faceIndex = 0;

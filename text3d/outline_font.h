@@ -29,16 +29,16 @@ struct FlyingLineList {
 };
 
 // The font of one GL context, shared by every view drawn in it: the code
-// lists from ListBase on (0: none made), their metrics, and the message's line.
+// lists from FontListBase on (0: none made), their metrics, and the message's line.
 struct OutlineFont {
-    unsigned int ListBase = 0;
-    OutlineGlyphMetrics Glyphs[FontListCount] = {};
+    unsigned int FontListBase = 0;
+    OutlineGlyphMetrics GlyphMetrics[FontListCount] = {};
     FlyingLineList Line;
 };
 
 // The text's colour cycle: a phase and the colour it last gave.
 struct TextColourCycle {
-    float Phase = 0;
+    float ColourPhase = 0;
     float Colour[4] = { 0, 0, 0, 1 };
 };
 

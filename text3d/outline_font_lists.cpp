@@ -11,18 +11,18 @@ void EmitGlyph(const PreparedGlyph& glyph, int code, OutlineFont& font)
     if (!glyph.Present) {
         return;
     }
-    glNewList(font.ListBase + code, GL_COMPILE);
+    glNewList(font.FontListBase + code, GL_COMPILE);
     EmitExtrudedGlyph(glyph.Mesh, ExtrusionDepth);
     glTranslatef(glyph.Metrics.AdvanceX, 0, 0);
     glEndList();
-    font.Glyphs[code] = glyph.Metrics;
+    font.GlyphMetrics[code] = glyph.Metrics;
 }
 
 }  // namespace
 
 bool EmitPreparedOutlineFont(const PreparedOutlineFont& prepared, OutlineFont& font)
 {
-    if (font.ListBase == 0 || !prepared.Readable) {
+    if (font.FontListBase == 0 || !prepared.Readable) {
         return false;
     }
     for (int code = 0; code < BuiltGlyphs; ++code) {

@@ -21,6 +21,6 @@ struct PreparedOutlineFont {
     PreparedGlyph Glyphs[BuiltGlyphs];
 };
 
-// Compiles the prepared glyphs into the lists from font.ListBase on, in code
+// Compiles the prepared glyphs into the lists from font.FontListBase on, in code
 // order, and fills its metrics. False when there are no lists or no face.
 bool EmitPreparedOutlineFont(const PreparedOutlineFont& prepared, OutlineFont& font);

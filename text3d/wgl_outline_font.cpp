@@ -27,7 +27,7 @@ constexpr DWORD OutlinedCodes = 255;
 void BuildFlyingLine(HDC dc, const char* utf8, OutlineFont& font)
 {
     std::string bytes;
-    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.ListBase == 0)
+    if (utf8 == nullptr || Utf8ToExactCp1252(utf8, &bytes) || font.FontListBase == 0)
         return;
     auto line = std::make_unique<ShapedLine>();
     if (ShapeLine(dc, L"" TextFace, utf8, *line))
@@ -39,7 +39,7 @@ void BuildFlyingLine(HDC dc, const char* utf8, OutlineFont& font)
 void BuildOutlineFont(OutlineFont& outline, FrameSurface* surface, const char* message, const PreparedOutlineFont*)
 {
     HDC dc = reinterpret_cast<HDC>(surface);
-    outline.ListBase = glGenLists(FontListCount);
+    outline.FontListBase = glGenLists(FontListCount);
 
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
@@ -48,10 +48,10 @@ void BuildOutlineFont(OutlineFont& outline, FrameSurface* surface, const char* m
     SelectObject(dc, font);
 
     GLYPHMETRICSFLOAT metrics[FontListCount] = {};
-    wglUseFontOutlinesA(dc, 0, OutlinedCodes, outline.ListBase, 0.0f, ExtrusionDepth, WGL_FONT_POLYGONS, metrics);
+    wglUseFontOutlinesA(dc, 0, OutlinedCodes, outline.FontListBase, 0.0f, ExtrusionDepth, WGL_FONT_POLYGONS, metrics);
     for (int code = 0; code < FontListCount; ++code) {
         const GLYPHMETRICSFLOAT& from = metrics[code];
-        outline.Glyphs[code] = OutlineGlyphMetrics{from.gmfBlackBoxX,         from.gmfBlackBoxY,
+        outline.GlyphMetrics[code] = OutlineGlyphMetrics{from.gmfBlackBoxX,         from.gmfBlackBoxY,
                                                  from.gmfptGlyphOrigin.x,   from.gmfptGlyphOrigin.y,
                                                  from.gmfCellIncX,          from.gmfCellIncY};
     }

@@ -178,7 +178,7 @@ std::string Attribute(const Control& control, const char* name)
 
 TEST(XscreensaverConfig, SlidersMatchTheDialogRangesAndDefaults)
 {
-    const SaverSettingsRecord defaults = DefaultSettings();
+    const SaverSettings defaults = DefaultSettings();
     struct {
         const char* id;
         const char* arg;
@@ -212,7 +212,7 @@ TEST(XscreensaverConfig, SlidersMatchTheDialogRangesAndDefaults)
 
 TEST(XscreensaverConfig, CheckBoxesAndTextAddAFlagOnlyWhenChangedFromTheDefault)
 {
-    const SaverSettingsRecord defaults = DefaultSettings();
+    const SaverSettings defaults = DefaultSettings();
     // A box that is on by default adds its "off" flag when unchecked
     // (arg-unset); one that is off by default adds its "on" flag (arg-set).
     struct {
@@ -293,7 +293,7 @@ const std::map<std::string, std::string> EverythingChanged = {
 
 TEST(XscreensaverConfig, DefaultsPassNoSettings)
 {
-    const SaverSettingsRecord defaults = DefaultSettings();
+    const SaverSettings defaults = DefaultSettings();
     const std::map<std::string, std::string> atDefaults = {
         {"number", std::to_string(defaults.Number)},
         {"rotatespeed", std::to_string(defaults.RotateSpeed)},

@@ -51,7 +51,7 @@ TEST_F(GalaxySetTest, StarCountRanges)
         {INT_MAX, 297619, 595237},
     };
     for (const auto& c : cases) {
-        random = RandomSource(3);
+        SeedRandom(random, 3);
         int lowest = INT_MAX, highest = INT_MIN;
         for (int i = 0; i < 5000; ++i) {
             const int count = DrawStarCount(c.number, random);
@@ -90,7 +90,7 @@ bool SameStars(const StarRecord* a, const std::vector<StarRecord>& b)
 TEST_F(GalaxySetTest, FirstBuildFromSeedOne)
 {
     set.FrameCounter = 55;
-    random = RandomSource(1);
+    SeedRandom(random, 1);
     AllocateGalaxies(set, settings, random);
     ASSERT_NE(set.Galaxies, nullptr);
     EXPECT_EQ(set.GalaxyCount, 3);
@@ -98,7 +98,7 @@ TEST_F(GalaxySetTest, FirstBuildFromSeedOne)
     EXPECT_EQ(set.FrameCounter, 0);
     EXPECT_EQ(set.Galaxies[0].StarCount, 1041);
 
-    random = RandomSource(1);
+    SeedRandom(random, 1);
     EXPECT_EQ(NextRandom(random), 41);
     EXPECT_EQ(NextRandom(random) % 7, Sphere);
     EXPECT_EQ(NextRandom(random) % 4, YellowScheme);
@@ -215,7 +215,7 @@ TEST_F(GalaxySetTest, FailedAllocationsLeaveEmptyButSafeState)
     const long before = watch::Live();
 
     // No galaxy array: the set stays unbuilt and draws nothing.
-    random = RandomSource(1);
+    SeedRandom(random, 1);
     watch::FailNthNothrow(1);
     AllocateGalaxies(set, settings, random);
     EXPECT_EQ(set.Galaxies, nullptr);
@@ -255,15 +255,15 @@ TEST_F(GalaxySetTest, MovesHandTheStarsOverAndFreeThemOnce)
     settings.Number = 40;
     const long before = watch::Live();
     {
-        GalaxySetRecord first;
+        GalaxySet first;
         AllocateGalaxies(first, settings, random);
         Galaxy* const galaxies = first.Galaxies;
-        GalaxySetRecord moved(std::move(first));
+        GalaxySet moved(std::move(first));
         EXPECT_EQ(first.Galaxies, nullptr);
         EXPECT_EQ(moved.Galaxies, galaxies);
         EXPECT_EQ(watch::Live(), before + 4);
 
-        GalaxySetRecord other;
+        GalaxySet other;
         AllocateGalaxies(other, settings, random);
         EXPECT_EQ(watch::Live(), before + 8);
         other = std::move(moved);

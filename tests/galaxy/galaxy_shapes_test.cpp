@@ -99,7 +99,7 @@ TEST_F(GalaxyShapes, SectionsGiveTheRecordedStars)
         {0.065613482780777665, -0.021195485505501228, 0.10962070972143161, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.5257118442335278},
     };
     StarRecord ball[3];
-    random = RandomSource(4242);
+    SeedRandom(random, 4242);
     FillBall(ball, 0, 3, 9.6, 3.2, 3.2, BlueScheme, random);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(SameStar(ball[i], balls[i])) << "ball star " << i << ": " << Describe(ball[i]);
@@ -112,7 +112,7 @@ TEST_F(GalaxyShapes, SectionsGiveTheRecordedStars)
         {-4.2684703409098192, 4.1068608209786168, -0.46343223008438794, 0.55000001192092896, 0.55000001192092896, 0.94999998807907104, 1.4408093508713034},
     };
     StarRecord armStars[3];
-    random = RandomSource(4242);
+    SeedRandom(random, 4242);
     FillArm(armStars, 0, 3, ArmOf(ArmRows[7]), BlueScheme, random);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(SameStar(armStars[i], arms[i])) << "arm star " << i << ": " << Describe(armStars[i]);
@@ -195,7 +195,7 @@ TEST_F(GalaxyShapes, ShapesGiveTheRecordedStars)
     };
     for (const Case& c : cases) {
         std::vector<StarRecord> stars(c.n);
-        random = RandomSource(c.seed);
+        SeedRandom(random, c.seed);
         GenerateGalaxy(stars.data(), c.n, c.shape, c.scheme, random);
         EXPECT_EQ(NextRandom(random), c.nextDraw) << c.name << ": the draws went out of step";
         for (const Sample& sample : c.samples) {
@@ -273,7 +273,7 @@ TEST_F(GalaxyShapes, BallsStayWithinTheirRadii)
     };
     for (const auto& c : cases) {
         std::vector<StarRecord> stars(6000);
-        random = RandomSource(31);
+        SeedRandom(random, 31);
         GenerateGalaxy(stars.data(), 6000, c.shape, BlueScheme, random);
         const double largest = LargestBallMeasure(stars, 0, c.ballEnd, c.rx, c.ry, c.rz);
         EXPECT_LE(largest, 1.0 + Slack) << "shape " << c.shape;
@@ -299,7 +299,7 @@ TEST_F(GalaxyShapes, ArmScatterIsAtMostOneAboutTheSpiral)
         const ArmParameters arm = ArmOf(row);
         const std::vector<int> stream = DrawsAfterSeed(17, 7 * Count);
         std::vector<StarRecord> stars(Count);
-        random = RandomSource(17);
+        SeedRandom(random, 17);
         FillArm(stars.data(), 0, Count, arm, WhiteScheme, random);
         double largest = 0;
         for (int i = 0; i < Count; ++i) {
@@ -325,7 +325,7 @@ TEST_F(GalaxyShapes, TipStarSitsOnTheSpiral)
     for (const ArmRow& row : ArmRows) {
         const ArmParameters arm = ArmOf(row);
         StarRecord star{};
-        random = RandomSource(tipSeed);
+        SeedRandom(random, tipSeed);
         FillArm(&star, 0, 1, arm, RedScheme, random);
         double x, y;
         SpiralPoint(arm, arm.EndAngle, x, y);

@@ -13,15 +13,18 @@
 // Every test gets the defaults, an unbuilt set and a stream at seed 1 of its own.
 class GalaxyStateTest : public ::testing::Test {
 protected:
-    SaverSettingsRecord settings = DefaultSettings();
-    GalaxySetRecord set;
+    SaverSettings settings = DefaultSettings();
+    GalaxySet set;
     RandomSource random;
 };
 
 // The first count draws after seeding with seed.
 inline std::vector<int> DrawsAfterSeed(uint32_t seed, int count)
 {
-    RandomSource random(seed);
+    // Seeding a stream that has already drawn: what came before must not matter.
+    RandomSource random;
+    NextRandom(random);
+    SeedRandom(random, seed);
     std::vector<int> draws(count);
     for (int& draw : draws) draw = NextRandom(random);
     return draws;

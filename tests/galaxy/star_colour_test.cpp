@@ -52,7 +52,7 @@ TEST_F(StarColour, PickWritesWidenedSinglePrecisionComponents)
         {RedScheme, 99, Half, Half, Bright},        // BlueStar, the rare band
     };
     for (const auto& c : cases) {
-        random = RandomSource(SeedWithFirstDraw([&](int d) { return d % 100 == c.p; }));
+        SeedRandom(random, SeedWithFirstDraw([&](int d) { return d % 100 == c.p; }));
         StarRecord star{1.5, -2.5, 3.5, -1, -1, -1, 1.25};
         PickStarColour(star, c.scheme, random);
         EXPECT_EQ(star.Red, c.red) << "scheme " << c.scheme << ", p " << c.p;
@@ -71,11 +71,11 @@ TEST_F(StarColour, PickWritesWidenedSinglePrecisionComponents)
 TEST_F(StarColour, FinishStarDrawsColourThenSize)
 {
     const std::vector<int> reference = DrawsAfterSeed(7, 2);
-    random = RandomSource(7);
+    SeedRandom(random, 7);
     StarRecord star{};
     FinishStar(star, RedScheme, random);
     StarRecord colourOnly{};
-    random = RandomSource(7);
+    SeedRandom(random, 7);
     PickStarColour(colourOnly, RedScheme, random);
     EXPECT_EQ(star.Red, colourOnly.Red);
     EXPECT_EQ(star.Green, colourOnly.Green);
@@ -91,7 +91,7 @@ TEST_F(StarColour, FinishStarDrawsColourThenSize)
 
 TEST_F(StarColour, SizesStayWithinOneAndTwo)
 {
-    random = RandomSource(99);
+    SeedRandom(random, 99);
     for (int i = 0; i < 100000; ++i) {
         StarRecord star{};
         FinishStar(star, static_cast<ColourScheme>(i % 4), random);

@@ -59,7 +59,7 @@ protected:
         std::fill(std::begin(sky.GalaxySpin), std::end(sky.GalaxySpin), 0.0f);
         sky.TextPhase = 0;
         sky.TextSpin = 0;
-        sky.TextColour.Phase = 0;
+        sky.TextColour.ColourPhase = 0;
         sky.BackgroundIndex = 0;
         AllocateGalaxies(sky.Galaxies, settings, sky.Random);
     }

@@ -37,11 +37,11 @@ constexpr std::size_t AllocationBound = StarArraysByteLimit + (16u << 20);
 
 struct HostileRow {
     const char* name;
-    std::function<void(SaverSettingsRecord&)> apply;
+    std::function<void(SaverSettings&)> apply;
     bool throughStore;  // written to the settings file and read back by LoadSettings
 };
 
-void SetFlags(SaverSettingsRecord& s, uint8_t value)
+void SetFlags(SaverSettings& s, uint8_t value)
 {
     s.Background = s.TextOn = s.RotateX = s.RotateY = s.RotateZ = value;
 }
@@ -50,24 +50,24 @@ std::vector<HostileRow> Rows()
 {
     std::vector<HostileRow> rows;
     for (const int number : {-1, 0, 1, 2, INT_MAX, INT_MIN}) {
-        rows.push_back({"Number", [number](SaverSettingsRecord& s) { s.Number = number; }, number == -1 || number == INT_MAX});
+        rows.push_back({"Number", [number](SaverSettings& s) { s.Number = number; }, number == -1 || number == INT_MAX});
     }
     for (const int cycle : {-5, 0, INT_MAX, INT_MIN}) {
-        rows.push_back({"CycleLength", [cycle](SaverSettingsRecord& s) { s.CycleLength = cycle; }, cycle == -5});
+        rows.push_back({"CycleLength", [cycle](SaverSettings& s) { s.CycleLength = cycle; }, cycle == -5});
     }
     for (const int speed : {-1, -4000, 0, 100000, INT_MIN, INT_MAX}) {
-        rows.push_back({"RotateSpeed", [speed](SaverSettingsRecord& s) { s.RotateSpeed = speed; }, speed == INT_MIN});
+        rows.push_back({"RotateSpeed", [speed](SaverSettings& s) { s.RotateSpeed = speed; }, speed == INT_MIN});
     }
     for (const int speed : {-13, 0, 1000000, INT_MIN, INT_MAX}) {
-        rows.push_back({"TravelSpeed", [speed](SaverSettingsRecord& s) { s.TravelSpeed = speed; }, speed == INT_MAX});
+        rows.push_back({"TravelSpeed", [speed](SaverSettings& s) { s.TravelSpeed = speed; }, speed == INT_MAX});
     }
     for (const int flag : {0, 2, 255}) {
-        rows.push_back({"flags", [flag](SaverSettingsRecord& s) { SetFlags(s, static_cast<uint8_t>(flag)); }, flag == 255});
+        rows.push_back({"flags", [flag](SaverSettings& s) { SetFlags(s, static_cast<uint8_t>(flag)); }, flag == 255});
     }
-    const auto noZero = [](SaverSettingsRecord& s) { std::memset(s.Text, 'W', TextFieldBytes); };
+    const auto noZero = [](SaverSettings& s) { std::memset(s.Text, 'W', TextFieldBytes); };
     rows.push_back({"Text without a zero byte", noZero, false});
     rows.push_back({"Text without a zero byte", noZero, true});
-    const auto highBytes = [](SaverSettingsRecord& s) {
+    const auto highBytes = [](SaverSettings& s) {
         std::memset(s.Text, 0, TextFieldBytes);
         for (int i = 0; i < TextFieldBytes - 1; ++i) {
             s.Text[i] = static_cast<char>(0x7F + i * (0xFF - 0x7F) / (TextFieldBytes - 2));
@@ -75,11 +75,11 @@ std::vector<HostileRow> Rows()
     };
     rows.push_back({"Text of bytes 0x7F to 0xFF", highBytes, false});
     rows.push_back({"Text of bytes 0x7F to 0xFF", highBytes, true});
-    const auto empty = [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); };
+    const auto empty = [](SaverSettings& s) { std::memset(s.Text, 0, TextFieldBytes); };
     rows.push_back({"Text empty", empty, false});
     rows.push_back({"Text empty", empty, true});
     rows.push_back({"everything hostile at once",
-                    [](SaverSettingsRecord& s) {
+                    [](SaverSettings& s) {
                         s.Number = INT_MAX;
                         s.CycleLength = 0;
                         s.RotateSpeed = INT_MIN;
@@ -91,7 +91,7 @@ std::vector<HostileRow> Rows()
     return rows;
 }
 
-std::string Describe(const HostileRow& row, const SaverSettingsRecord& s)
+std::string Describe(const HostileRow& row, const SaverSettings& s)
 {
     return std::string(row.name) + (row.throughStore ? " (through the store)" : "") +
            ": Number " + std::to_string(s.Number) + ", CycleLength " + std::to_string(s.CycleLength) +
@@ -111,7 +111,7 @@ bool AllFinite(const float* values, int count)
 }
 
 // Everything a frame hands to GL as a transform, and GL's resting state.
-void ExpectSaneScene(Sky& scene, const SaverSettingsRecord& settings, int frame)
+void ExpectSaneScene(Sky& scene, const SaverSettings& settings, int frame)
 {
     SCOPED_TRACE("after frame " + std::to_string(frame));
     EXPECT_TRUE(AllFinite(scene.GalaxySpin, 3)) << scene.GalaxySpin[0] << " " << scene.GalaxySpin[1] << " "
@@ -126,7 +126,7 @@ void ExpectSaneScene(Sky& scene, const SaverSettingsRecord& settings, int frame)
         glLoadIdentity();
         scene.FlightPhase[g] = phase;
         scene.GalaxySpin[g] = spin;
-        for (const float* corner : {corners.UpperLeft, corners.LowerLeft, corners.LowerRight, corners.UpperRight}) {
+        for (const float* corner : {corners.CornerUpperLeft, corners.CornerLowerLeft, corners.CornerLowerRight, corners.CornerUpperRight}) {
             EXPECT_TRUE(AllFinite(corner, 3));
         }
         double offset[3];
@@ -170,7 +170,7 @@ TEST_P(HostileFieldTest, HostileValuesRunFiftySaneFrames)
             continue;
         }
         ++ran;
-        SaverSettingsRecord wanted = DefaultSettings();
+        SaverSettings wanted = DefaultSettings();
         wanted.TextOn = 1;  // so the text rows reach the text
         row.apply(wanted);
         SCOPED_TRACE(Describe(row, wanted));

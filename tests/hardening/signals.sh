@@ -38,7 +38,7 @@ startup)
   steps=(-ex 'break TextureLoader::LoadTextureResource' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 frame)
-  caller=DrawFrame
+  caller=RenderFrame
   steps=(-ex 'break DrawStarSprite' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;
 rebuild)
@@ -46,7 +46,7 @@ rebuild)
   expected_ticks=21
   # Start-up fills the three galaxies; the fourth fill is the first
   # galaxy of the rebuild at the end of the first cycle. The rebuild is the
-  # frame's last step, so the compiler may leave DrawFrame off the stack.
+  # frame's last step, so the compiler may leave RenderFrame off the stack.
   caller=RegenerateGalaxies
   steps=(-ex 'break GenerateGalaxy' -ex 'ignore 1 3' -ex run -ex bt -ex delete -ex 'signal SIGTERM')
   ;;

@@ -25,9 +25,9 @@ TEST_F(FlyingText, ColourCyclesWithEveryCallEvenForEmptyText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CurrentSky().TextColour.Phase = c.phase;
+        CurrentSky().TextColour.ColourPhase = c.phase;
         PrintText(c.text);
-        EXPECT_EQ(CurrentSky().TextColour.Phase, c.phaseAfter);
+        EXPECT_EQ(CurrentSky().TextColour.ColourPhase, c.phaseAfter);
         EXPECT_EQ(CurrentSky().TextColour.Colour[3], 1.0f);
         if (c.phase == 0) {
             EXPECT_EQ(CurrentSky().TextColour.Colour[0], 0.0f);
@@ -42,10 +42,10 @@ TEST_F(FlyingText, ColourCyclesWithEveryCallEvenForEmptyText)
 
 TEST_F(FlyingText, AbsentTextDrawsNothingAndKeepsTheColour)
 {
-    CurrentSky().TextColour.Phase = 12;
+    CurrentSky().TextColour.ColourPhase = 12;
     CurrentSky().TextColour.Colour[0] = 0.25f;
     PrintText(nullptr);
-    EXPECT_EQ(CurrentSky().TextColour.Phase, 12.0f);
+    EXPECT_EQ(CurrentSky().TextColour.ColourPhase, 12.0f);
     EXPECT_EQ(CurrentSky().TextColour.Colour[0], 0.25f);
     // Not even the state is switched: a fresh context keeps blending off.
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -57,8 +57,8 @@ TEST_F(FlyingText, AbsentTextDrawsNothingAndKeepsTheColour)
 TEST_F(FlyingText, TextIsCentredOnItsAdvances)
 {
     BuildFont();
-    ASSERT_GT(Resources().Font.Glyphs['A'].AdvanceX, 0);
-    const auto advance = [this](unsigned char code) { return Resources().Font.Glyphs[code].AdvanceX; };
+    ASSERT_GT(Resources().Font.GlyphMetrics['A'].AdvanceX, 0);
+    const auto advance = [this](unsigned char code) { return Resources().Font.GlyphMetrics[code].AdvanceX; };
     const struct { const char* text; float width; } cases[] = {
         { "A", advance('A') },
         { "AB", advance('A') + advance('B') },
@@ -87,7 +87,7 @@ TEST_F(FlyingText, StandsStillWhileTextIsOff)
     HoldCycle();
     CurrentSky().TextSpin = 10;
     CurrentSky().TextPhase = 99;
-    CurrentSky().TextColour.Phase = 30;
+    CurrentSky().TextColour.ColourPhase = 30;
     CurrentSky().TextColour.Colour[0] = 0.125f;
 
     settings.TextOn = 0;
@@ -96,7 +96,7 @@ TEST_F(FlyingText, StandsStillWhileTextIsOff)
     }
     EXPECT_EQ(CurrentSky().TextSpin, 10.0f);
     EXPECT_EQ(CurrentSky().TextPhase, 99);
-    EXPECT_EQ(CurrentSky().TextColour.Phase, 30.0f);
+    EXPECT_EQ(CurrentSky().TextColour.ColourPhase, 30.0f);
     EXPECT_EQ(CurrentSky().TextColour.Colour[0], 0.125f);
 
     settings.TextOn = 1;
@@ -105,7 +105,7 @@ TEST_F(FlyingText, StandsStillWhileTextIsOff)
     }
     EXPECT_EQ(CurrentSky().TextSpin, 10.0f + 3 * settings.RotateSpeed);
     EXPECT_EQ(CurrentSky().TextPhase, 102);
-    EXPECT_EQ(CurrentSky().TextColour.Phase, 31.5f);
+    EXPECT_EQ(CurrentSky().TextColour.ColourPhase, 31.5f);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ protected:
 TEST_F(TextListCalls, EveryTextCallsTheListsWithItsLength)
 {
     BuildFont();
-    ASSERT_NE(Resources().Font.ListBase, 0u);
-    ExpectedListBase = Resources().Font.ListBase;
+    ASSERT_NE(Resources().Font.FontListBase, 0u);
+    ExpectedListBase = Resources().Font.FontListBase;
     const struct { const char* text; const char* count; } cases[] = {
         { "Orinthal", "glCallLists(8, GL_UNSIGNED_BYTE)" },
         { "%", "glCallLists(1, GL_UNSIGNED_BYTE)" },

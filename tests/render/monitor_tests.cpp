@@ -144,7 +144,7 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     InitScene(256, 96);
     // A cycle of one frame, below what any setting gives, set on each sky.
     CurrentSky().Galaxies.FramesPerCycle = 0;
-    EXPECT_EQ(Scene().DrawViewFrame(Scene().Views()[0], Surface(), 256, 96), FrameOutcome::Presented);
+    EXPECT_EQ(Scene().RenderViewFrame(Scene().Views()[0], Surface(), 256, 96), FrameOutcome::Presented);
     EXPECT_EQ(CurrentSky().BackgroundIndex, 1);
 
     const ViewId added = Scene().AddView();
@@ -155,7 +155,7 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     view.Sky.Galaxies.FramesPerCycle = 0;
     EXPECT_EQ(Scene().SceneCount(), 1) << "views of their own do not divide the drawable";
 
-    EXPECT_EQ(Scene().DrawViewFrame(added, Surface(), 100, 50), FrameOutcome::Presented);
+    EXPECT_EQ(Scene().RenderViewFrame(added, Surface(), 100, 50), FrameOutcome::Presented);
     EXPECT_EQ(view.AspectRatio, 2.0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -173,7 +173,7 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     ASSERT_NE(Scene().FindView(other), nullptr);
     EXPECT_EQ(Mark(Scene().FindView(other)->Sky), kept);
     EXPECT_EQ(Scene().FindView(other)->Sky.FlightPhase[1], keptPhase);
-    EXPECT_EQ(Scene().DrawViewFrame(added, Surface(), 100, 50), FrameOutcome::GivenUp) << "an unknown view";
+    EXPECT_EQ(Scene().RenderViewFrame(added, Surface(), 100, 50), FrameOutcome::GivenUp) << "an unknown view";
 
     // A view added after one was removed gets a sky none has shown.
     const ViewId later = Scene().AddView();
@@ -191,7 +191,7 @@ TEST_F(MonitorScenes, ViewsComeAndGoAndDrawAlone)
     EXPECT_TRUE(Scene().RemoveView(other));
     EXPECT_FALSE(Scene().RemoveView(later)) << "the last view stays";
     EXPECT_EQ(Mark(CurrentSky()), fresh);
-    EXPECT_EQ(Scene().DrawViewFrame(later, Surface(), 100, 50), FrameOutcome::Presented);
+    EXPECT_EQ(Scene().RenderViewFrame(later, Surface(), 100, 50), FrameOutcome::Presented);
 }
 
 // Two savers side by side share nothing: each has its own sky and its own
@@ -200,7 +200,7 @@ TEST_F(MonitorScenes, SaversAreIndependent)
 {
     InitScene(256, 96);
     Saver other(settings, seed);
-    other.Start(Surface(), 256, 96, false);
+    other.InitScene(Surface(), 256, 96, false);
     EXPECT_EQ(Mark(other.FirstSky()), Mark(CurrentSky()));
     EXPECT_NE(other.Resources().StarTexture.glName, Resources().StarTexture.glName);
     const int phase = other.FirstSky().FlightPhase[0];
@@ -208,7 +208,7 @@ TEST_F(MonitorScenes, SaversAreIndependent)
     RenderFrame();
     EXPECT_EQ(other.FirstSky().FlightPhase[0], phase);
     EXPECT_EQ(CurrentSky().FlightPhase[0], phase + 2);
-    other.Stop();
+    other.ShutdownScene();
 }
 
 // The views' skies, the first view's first.
@@ -282,7 +282,7 @@ TEST_F(MonitorScenes, AViewDrawnAloneMovesOnAlone)
     const std::vector<int> before = phases();
 
     for (int frame = 0; frame < 5; ++frame) {
-        ASSERT_EQ(Scene().DrawViewFrame(second, Surface(), 128, 72), FrameOutcome::Presented);
+        ASSERT_EQ(Scene().RenderViewFrame(second, Surface(), 128, 72), FrameOutcome::Presented);
     }
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -291,7 +291,7 @@ TEST_F(MonitorScenes, AViewDrawnAloneMovesOnAlone)
     EXPECT_EQ(viewport[2], 128);
     EXPECT_EQ(viewport[3], 72);
     EXPECT_EQ(FirstView().AspectRatio, 256.0 / 96.0) << "the first view's shape is its own";
-    ASSERT_EQ(Scene().DrawViewFrame(first, Surface(), 128, 96), FrameOutcome::Presented);
+    ASSERT_EQ(Scene().RenderViewFrame(first, Surface(), 128, 96), FrameOutcome::Presented);
 
     const std::vector<int> after = phases();
     EXPECT_EQ(after[0], before[0] + 1);

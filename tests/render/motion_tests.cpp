@@ -151,10 +151,10 @@ TEST_F(Motion, CornersFaceTheViewerWhateverTheSpin)
         float m[16];
         PlacedMatrix(0, m);
         const struct { const float* corner; float x, y; } expected[] = {
-            { corners.UpperLeft, -1, 1 },
-            { corners.LowerLeft, -1, -1 },
-            { corners.LowerRight, 1, -1 },
-            { corners.UpperRight, 1, 1 },
+            { corners.CornerUpperLeft, -1, 1 },
+            { corners.CornerLowerLeft, -1, -1 },
+            { corners.CornerLowerRight, 1, -1 },
+            { corners.CornerUpperRight, 1, 1 },
         };
         for (const auto& e : expected) {
             // The rotation part of the matrix applied to the corner offset.

@@ -56,14 +56,14 @@ protected:
     {
         SaverTest::SetUp();
         BuildFont();
-        ASSERT_NE(Resources().Font.ListBase, 0u);
+        ASSERT_NE(Resources().Font.FontListBase, 0u);
     }
 
     // Draws one glyph's list, white and unlit, filling the frame through an
     // orthographic view of its black box (with a margin).
     void DrawGlyphFlat(unsigned char code)
     {
-        const OutlineGlyphMetrics& g = Resources().Font.Glyphs[code];
+        const OutlineGlyphMetrics& g = Resources().Font.GlyphMetrics[code];
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
@@ -74,7 +74,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glColor4f(1, 1, 1, 1);
-        glCallList(Resources().Font.ListBase + code);
+        glCallList(Resources().Font.FontListBase + code);
         glLoadIdentity();
         glFinish();
     }
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(OutlineFont, MetricsAreInEmUnits)
 {
-    const auto& a = Resources().Font.Glyphs['A'];
+    const auto& a = Resources().Font.GlyphMetrics['A'];
     EXPECT_GT(a.AdvanceX, 0.3f);
     EXPECT_LT(a.AdvanceX, 1.2f);
     EXPECT_GT(a.BlackBoxHeight, 0.4f);
@@ -101,9 +101,9 @@ TEST_F(OutlineFont, MetricsAreInEmUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.advances) {
-            EXPECT_GT(Resources().Font.Glyphs[c.code].AdvanceX, 0);
+            EXPECT_GT(Resources().Font.GlyphMetrics[c.code].AdvanceX, 0);
         } else {
-            EXPECT_EQ(Resources().Font.Glyphs[c.code].AdvanceX, 0);
+            EXPECT_EQ(Resources().Font.GlyphMetrics[c.code].AdvanceX, 0);
         }
     }
 }
@@ -115,10 +115,10 @@ TEST_F(OutlineFont, ListsMoveTheOriginByTheAdvance)
     for (int code : { int('A'), int('W'), int(' '), 0xE9, 0xFF }) {
         SCOPED_TRACE(testing::Message() << "code " << int(code));
         glLoadIdentity();
-        glCallList(Resources().Font.ListBase + code);
+        glCallList(Resources().Font.FontListBase + code);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        EXPECT_FLOAT_EQ(m[12], Resources().Font.Glyphs[code].AdvanceX);
+        EXPECT_FLOAT_EQ(m[12], Resources().Font.GlyphMetrics[code].AdvanceX);
         EXPECT_EQ(m[13], 0.0f);
     }
     glLoadIdentity();
@@ -142,17 +142,17 @@ TEST_F(OutlineFont, EveryAssignedCharacterAdvancesAndFallbacksDraw)
         if (code == 127 || Windows1252ToUnicode(static_cast<unsigned char>(code)) == 0) {
             continue;
         }
-        EXPECT_GT(Resources().Font.Glyphs[code].AdvanceX, 0) << "code " << code;
+        EXPECT_GT(Resources().Font.GlyphMetrics[code].AdvanceX, 0) << "code " << code;
     }
     for (int code : { 0x83, 0x86, 0x87, 0x89, 0x80, int('A') }) {
         SCOPED_TRACE(testing::Message() << "code " << int(code));
         DrawGlyphFlat(static_cast<unsigned char>(code));
         EXPECT_GT(LitPixels(ReadFrame()), 100);
         glLoadIdentity();
-        glCallList(Resources().Font.ListBase + code);
+        glCallList(Resources().Font.FontListBase + code);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        EXPECT_FLOAT_EQ(m[12], Resources().Font.Glyphs[code].AdvanceX);
+        EXPECT_FLOAT_EQ(m[12], Resources().Font.GlyphMetrics[code].AdvanceX);
         glLoadIdentity();
     }
 }
@@ -186,7 +186,7 @@ TEST_F(OutlineFont, EveryShapedCharacterAloneDraws)
     FcCharSetDestroy(devanagari);
 
     ::OutlineFont& font = Resources().Font;
-    ASSERT_NE(font.ListBase, 0u);
+    ASSERT_NE(font.FontListBase, 0u);
     for (const char* c : all) {
         SCOPED_TRACE(c);
         BuildFlyingLine(c, font);
@@ -242,7 +242,7 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
     const struct { const char* name; float angle; } views[] = {
         { "front", 0 }, { "back", 180 }, { "left wall", 90 }, { "right wall", -90 },
     };
-    const OutlineGlyphMetrics& g = Resources().Font.Glyphs['I'];
+    const OutlineGlyphMetrics& g = Resources().Font.GlyphMetrics['I'];
     for (const auto& view : views) {
         SCOPED_TRACE(view.name);
         glClearColor(0, 0, 0, 0);
@@ -262,7 +262,7 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
         glEnable(GL_LIGHTING);
         glEnable(GL_COLOR_MATERIAL);
         glColor4f(1, 1, 1, 1);
-        glCallList(Resources().Font.ListBase + 'I');
+        glCallList(Resources().Font.FontListBase + 'I');
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHT0);
@@ -285,11 +285,11 @@ TEST_F(OutlineFont, EveryFaceIsWoundAndLitFromOutside)
 TEST_F(OutlineFont, UnreadableFaceLeavesNoGlyphs)
 {
     DeleteOutlineFont(Resources().Font);
-    Resources().Font.ListBase = glGenLists(FontListCount);
+    Resources().Font.FontListBase = glGenLists(FontListCount);
     for (const char* path : { "/nonexistent/face.ttf", __FILE__ }) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(BuildOutlineFontFromFile(path, 0, Resources().Font));
-        EXPECT_EQ(Resources().Font.Glyphs['A'].AdvanceX, 0);
+        EXPECT_EQ(Resources().Font.GlyphMetrics['A'].AdvanceX, 0);
     }
     // The text then takes no room and draws nothing.
     PrintText("Orinthal");

@@ -119,7 +119,7 @@ TEST_F(SceneSetUp, StartPhasesDrawAfterTheGalaxies)
     const int counts[3] = { CurrentSky().Galaxies.Galaxies[0].StarCount, CurrentSky().Galaxies.Galaxies[1].StarCount, CurrentSky().Galaxies.Galaxies[2].StarCount };
 
     RandomSource random(777);
-    GalaxySetRecord galaxies;
+    GalaxySet galaxies;
     AllocateGalaxies(galaxies, settings, random);
     const int base[3] = { 1000, 3000, 7000 };
     for (int g = 0; g < 3; ++g) {
@@ -135,18 +135,18 @@ TEST_F(SceneSetUp, StartPhasesDrawAfterTheGalaxies)
 TEST_F(SceneSetUp, ShutdownFreesTheGalaxiesAndTheFontLists)
 {
     BuildFont();
-    const GLuint base = Resources().Font.ListBase;
+    const GLuint base = Resources().Font.FontListBase;
     ASSERT_NE(base, 0u);
     ASSERT_EQ(glIsList(base + 'A'), GL_TRUE);
     InitScene(64, 48);
     ASSERT_NE(CurrentSky().Galaxies.Galaxies, nullptr);
 
-    Scene().Stop();
+    Scene().ShutdownScene();
     EXPECT_EQ(CurrentSky().Galaxies.Galaxies, nullptr);
     EXPECT_EQ(glIsList(base + 'A'), GL_FALSE);
-    EXPECT_EQ(Resources().Font.ListBase, 0u);
+    EXPECT_EQ(Resources().Font.FontListBase, 0u);
     // A second shut-down has nothing left to free.
-    Scene().Stop();
+    Scene().ShutdownScene();
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ TEST_F(StarSprite, FanHasTheCentreAndFiveRimVertices)
     const float right[3] = { 1, 0, 0 }, up[3] = { 0, 1, 0 };
     SpriteCorners corners{};
     for (int i = 0; i < 3; ++i) {
-        corners.UpperLeft[i] = up[i] - right[i];
-        corners.LowerLeft[i] = -(right[i] + up[i]);
-        corners.LowerRight[i] = right[i] - up[i];
-        corners.UpperRight[i] = right[i] + up[i];
+        corners.CornerUpperLeft[i] = up[i] - right[i];
+        corners.CornerLowerLeft[i] = -(right[i] + up[i]);
+        corners.CornerLowerRight[i] = right[i] - up[i];
+        corners.CornerUpperRight[i] = right[i] + up[i];
     }
 
     for (const auto& c : cases) {

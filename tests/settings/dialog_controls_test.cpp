@@ -10,15 +10,15 @@
 
 namespace {
 
-SaverSettingsRecord WithText(const char* bytes, size_t length)
+SaverSettings WithText(const char* bytes, size_t length)
 {
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     std::memset(settings.Text, 0, sizeof settings.Text);
     std::memcpy(settings.Text, bytes, length);
     return settings;
 }
 
-std::string StoredText(const SaverSettingsRecord& settings)
+std::string StoredText(const SaverSettings& settings)
 {
     return std::string(settings.Text, strnlen(settings.Text, sizeof settings.Text));
 }
@@ -40,10 +40,10 @@ TEST(DialogControls, DefaultsShowAsStoredAndSaveUnchanged)
     EXPECT_FALSE(controls.TextOn);
     EXPECT_TRUE(controls.RotateX && controls.RotateY && controls.RotateZ);
 
-    SaverSettingsRecord saved{};
+    SaverSettings saved{};
     std::memset(saved.Text, 0x5A, sizeof saved.Text);
     SettingsFromControls(controls, saved);
-    const SaverSettingsRecord defaults = DefaultSettings();
+    const SaverSettings defaults = DefaultSettings();
     EXPECT_EQ(saved.Number, defaults.Number);
     EXPECT_EQ(saved.Background, defaults.Background);
     EXPECT_EQ(saved.TextOn, defaults.TextOn);
@@ -58,7 +58,7 @@ TEST(DialogControls, DefaultsShowAsStoredAndSaveUnchanged)
 
 struct SliderCase {
     const char* name;
-    int32_t SaverSettingsRecord::*field;
+    int32_t SaverSettings::*field;
     int DialogControlsRecord::*control;
     int stored;
     int shown;
@@ -67,22 +67,22 @@ struct SliderCase {
 TEST(DialogControls, StoredSliderValuesShowWithinRangeAndSaveAsShown)
 {
     const SliderCase cases[] = {
-        {"Number below", &SaverSettingsRecord::Number, &DialogControlsRecord::Number, 500, 1000},
-        {"Number above", &SaverSettingsRecord::Number, &DialogControlsRecord::Number, 5001, 5000},
-        {"Number negative", &SaverSettingsRecord::Number, &DialogControlsRecord::Number, INT32_MIN, 1000},
-        {"Number at low end", &SaverSettingsRecord::Number, &DialogControlsRecord::Number, 1000, 1000},
-        {"Number inside", &SaverSettingsRecord::Number, &DialogControlsRecord::Number, 3333, 3333},
-        {"RotateSpeed zero", &SaverSettingsRecord::RotateSpeed, &DialogControlsRecord::RotateSpeed, 0, 1},
-        {"RotateSpeed above", &SaverSettingsRecord::RotateSpeed, &DialogControlsRecord::RotateSpeed, 9, 4},
-        {"RotateSpeed at high end", &SaverSettingsRecord::RotateSpeed, &DialogControlsRecord::RotateSpeed, 4, 4},
-        {"TravelSpeed below", &SaverSettingsRecord::TravelSpeed, &DialogControlsRecord::TravelSpeed, 9, 10},
-        {"TravelSpeed above", &SaverSettingsRecord::TravelSpeed, &DialogControlsRecord::TravelSpeed, INT32_MAX, 30},
-        {"CycleLength zero", &SaverSettingsRecord::CycleLength, &DialogControlsRecord::CycleLength, 0, 10},
-        {"CycleLength above", &SaverSettingsRecord::CycleLength, &DialogControlsRecord::CycleLength, 121, 120},
+        {"Number below", &SaverSettings::Number, &DialogControlsRecord::Number, 500, 1000},
+        {"Number above", &SaverSettings::Number, &DialogControlsRecord::Number, 5001, 5000},
+        {"Number negative", &SaverSettings::Number, &DialogControlsRecord::Number, INT32_MIN, 1000},
+        {"Number at low end", &SaverSettings::Number, &DialogControlsRecord::Number, 1000, 1000},
+        {"Number inside", &SaverSettings::Number, &DialogControlsRecord::Number, 3333, 3333},
+        {"RotateSpeed zero", &SaverSettings::RotateSpeed, &DialogControlsRecord::RotateSpeed, 0, 1},
+        {"RotateSpeed above", &SaverSettings::RotateSpeed, &DialogControlsRecord::RotateSpeed, 9, 4},
+        {"RotateSpeed at high end", &SaverSettings::RotateSpeed, &DialogControlsRecord::RotateSpeed, 4, 4},
+        {"TravelSpeed below", &SaverSettings::TravelSpeed, &DialogControlsRecord::TravelSpeed, 9, 10},
+        {"TravelSpeed above", &SaverSettings::TravelSpeed, &DialogControlsRecord::TravelSpeed, INT32_MAX, 30},
+        {"CycleLength zero", &SaverSettings::CycleLength, &DialogControlsRecord::CycleLength, 0, 10},
+        {"CycleLength above", &SaverSettings::CycleLength, &DialogControlsRecord::CycleLength, 121, 120},
     };
     for (const SliderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         settings.*c.field = c.stored;
         const DialogControlsRecord controls = ControlsFromSettings(settings);
         EXPECT_EQ(controls.*c.control, c.shown);
@@ -98,7 +98,7 @@ TEST(DialogControls, SlidersReadBackWithinRange)
     controls.RotateSpeed = 5;
     controls.TravelSpeed = 31;
     controls.CycleLength = 9;
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     SettingsFromControls(controls, settings);
     EXPECT_EQ(settings.Number, 1000);
     EXPECT_EQ(settings.RotateSpeed, 4);
@@ -110,7 +110,7 @@ TEST(DialogControls, AnyNonzeroFlagShowsCheckedAndSavesAsOne)
 {
     for (uint8_t stored : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{0x80}, uint8_t{0xFF}}) {
         SCOPED_TRACE(static_cast<int>(stored));
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         settings.Background = settings.TextOn = settings.RotateX = settings.RotateY = settings.RotateZ = stored;
         const DialogControlsRecord controls = ControlsFromSettings(settings);
         const bool on = stored != 0;
@@ -134,13 +134,13 @@ TEST(DialogControls, EachFlagReadsBackFromItsOwnCheckBox)
     bool DialogControlsRecord::*boxes[] = {&DialogControlsRecord::Background, &DialogControlsRecord::TextOn,
                                            &DialogControlsRecord::RotateX, &DialogControlsRecord::RotateY,
                                            &DialogControlsRecord::RotateZ};
-    uint8_t SaverSettingsRecord::*flags[] = {&SaverSettingsRecord::Background, &SaverSettingsRecord::TextOn,
-                                             &SaverSettingsRecord::RotateX, &SaverSettingsRecord::RotateY,
-                                             &SaverSettingsRecord::RotateZ};
+    uint8_t SaverSettings::*flags[] = {&SaverSettings::Background, &SaverSettings::TextOn,
+                                             &SaverSettings::RotateX, &SaverSettings::RotateY,
+                                             &SaverSettings::RotateZ};
     for (size_t checked = 0; checked < 5; ++checked) {
         DialogControlsRecord controls = DefaultControls();
         for (size_t i = 0; i < 5; ++i) controls.*boxes[i] = i == checked;
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         SettingsFromControls(controls, settings);
         for (size_t i = 0; i < 5; ++i) EXPECT_EQ(settings.*flags[i], i == checked ? 1 : 0) << checked << " " << i;
     }
@@ -167,7 +167,7 @@ TEST(DialogControls, StoredTextShowsAsItIs)
 
 TEST(DialogControls, StoredTextWithoutZeroEndsAtTheLimit)
 {
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     std::memset(settings.Text, 'A', sizeof settings.Text);
     EXPECT_EQ(ControlsFromSettings(settings).Text, std::string(69, 'A'));
 }
@@ -190,7 +190,7 @@ TEST(DialogControls, TextSavesAsTyped)
         SCOPED_TRACE(c.name);
         DialogControlsRecord controls = DefaultControls();
         controls.Text = c.typed;
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         std::memset(settings.Text, 'x', sizeof settings.Text);
         SettingsFromControls(controls, settings);
         EXPECT_EQ(StoredText(settings), c.stored);
@@ -206,7 +206,7 @@ TEST(DialogControls, SeventyCharactersSaveTheFirstSixtyNine)
         DialogControlsRecord controls = DefaultControls();
         controls.Text.clear();
         for (int i = 0; i < 70; ++i) controls.Text += character;
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         SettingsFromControls(controls, settings);
         std::string expected;
         for (int i = 0; i < 69; ++i) expected += character;
@@ -225,8 +225,8 @@ TEST(DialogControls, TextRoundTripsThroughTheDialog)
 {
     const std::string text = "Caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE3\x81\x93\xE3\x82\x93 "
                              "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
-    SaverSettingsRecord settings = WithText(text.data(), text.size());
-    SaverSettingsRecord saved = DefaultSettings();
+    SaverSettings settings = WithText(text.data(), text.size());
+    SaverSettings saved = DefaultSettings();
     SettingsFromControls(ControlsFromSettings(settings), saved);
     EXPECT_EQ(StoredText(saved), text);
 }

@@ -20,7 +20,7 @@
 
 // Field by field: the record's padding is not part of what is stored, and
 // nothing of the text after its zero.
-inline void ExpectSameStoredSettings(const SaverSettingsRecord& expected, const SaverSettingsRecord& actual)
+inline void ExpectSameStoredSettings(const SaverSettings& expected, const SaverSettings& actual)
 {
     EXPECT_EQ(expected.Number, actual.Number);
     EXPECT_EQ(expected.Background, actual.Background);
@@ -39,7 +39,7 @@ template <typename Store>
 class SettingsStoreContract : public ::testing::Test {
 protected:
     Store store;
-    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
+    SaverSettings stored = DefaultSettings();  // what is loaded and saved
 };
 
 TYPED_TEST_SUITE_P(SettingsStoreContract);
@@ -48,7 +48,7 @@ TYPED_TEST_SUITE_P(SettingsStoreContract);
 // load creates nothing.
 TYPED_TEST_P(SettingsStoreContract, NoStoreGivesTheDefaultsAndCreatesNothing)
 {
-    SaverSettingsRecord& stored = this->stored;
+    SaverSettings& stored = this->stored;
     std::memset(&stored, 0x55, sizeof stored);
     std::memset(stored.Text, 'x', TextFieldBytes);
     LoadSettings(stored);
@@ -61,46 +61,46 @@ TYPED_TEST_P(SettingsStoreContract, EveryFieldRoundTrips)
 {
     struct Case {
         const char* name;
-        std::function<void(SaverSettingsRecord&)> change;
+        std::function<void(SaverSettings&)> change;
     };
     const Case cases[] = {
-        {"defaults", [](SaverSettingsRecord&) {}},
+        {"defaults", [](SaverSettings&) {}},
         {"dialog extremes",
-         [](SaverSettingsRecord& s) {
+         [](SaverSettings& s) {
              s.Number = 5000; s.Background = 0; s.TextOn = 1; s.RotateX = 0; s.RotateY = 0; s.RotateZ = 0;
              s.RotateSpeed = 4; s.TravelSpeed = 30; s.CycleLength = 120;
          }},
         {"values the dialog cannot make",
-         [](SaverSettingsRecord& s) {
+         [](SaverSettings& s) {
              s.Number = INT_MIN; s.RotateSpeed = INT_MAX; s.TravelSpeed = -1; s.CycleLength = 0;
              s.Background = 2; s.TextOn = 255; s.RotateX = 0x80;
          }},
         {"the longest ASCII text",
-         [](SaverSettingsRecord& s) {
+         [](SaverSettings& s) {
              std::memset(s.Text, 0, TextFieldBytes);
              std::strcpy(s.Text, "Sixty-nine characters are the most the text field takes, so: 12345678");
          }},
         {"garbage after the terminator",
-         [](SaverSettingsRecord& s) {
+         [](SaverSettings& s) {
              std::memcpy(s.Text, "Hi\0\x01\xff\0\0zz", 10);
              s.Text[TextFieldBytes - 1] = '\x7f';
          }},
         {"spaces, separators and escapes",
-         [](SaverSettingsRecord& s) {
+         [](SaverSettings& s) {
              std::memset(s.Text, 0, TextFieldBytes);
              std::strcpy(s.Text, "  [Text] # a=b \\n \\s  ");
          }},
         {"control characters",
-         [](SaverSettingsRecord& s) {
+         [](SaverSettings& s) {
              std::memset(s.Text, 0, TextFieldBytes);
              std::strcpy(s.Text, "line\none\ttab\r");
          }},
-        {"empty text", [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); }},
+        {"empty text", [](SaverSettings& s) { std::memset(s.Text, 0, TextFieldBytes); }},
     };
-    SaverSettingsRecord& stored = this->stored;
+    SaverSettings& stored = this->stored;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SaverSettingsRecord written = DefaultSettings();
+        SaverSettings written = DefaultSettings();
         c.change(written);
         stored = written;
         SaveSettings(stored);
@@ -115,7 +115,7 @@ TYPED_TEST_P(SettingsStoreContract, AbsentValuesKeepTheirDefaults)
 {
     this->store.StoreNumber("Number", {0xB8, 0x0B, 0, 0});  // 3000
     LoadSettings(this->stored);
-    SaverSettingsRecord expected = DefaultSettings();
+    SaverSettings expected = DefaultSettings();
     expected.Number = 3000;
     ExpectSameStoredSettings(expected, this->stored);
 }
@@ -133,7 +133,7 @@ TYPED_TEST_P(SettingsStoreContract, WideFlagsReadAsOnWhenNonzero)
         {{0, 0, 0, 0, 1, 0, 0, 0}, 1}, {{0, 0, 0, 0, 0, 0, 0, 0}, 0},     {{0}, 0},
         {{1}, 1},                   {{2}, 2},          {{0xFF}, 255},
     };
-    SaverSettingsRecord& stored = this->stored;
+    SaverSettings& stored = this->stored;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, flag " << int(c.flag));
         for (const char* name : {"Background", "TextOn", "RotateX", "RotateY", "RotateZ"})
@@ -144,7 +144,7 @@ TYPED_TEST_P(SettingsStoreContract, WideFlagsReadAsOnWhenNonzero)
         stored.Background = stored.TextOn = opposite;
         stored.RotateX = stored.RotateY = stored.RotateZ = opposite;
         LoadSettings(stored);
-        SaverSettingsRecord expected = DefaultSettings();
+        SaverSettings expected = DefaultSettings();
         expected.Background = expected.TextOn = c.flag;
         expected.RotateX = expected.RotateY = expected.RotateZ = c.flag;
         ExpectSameStoredSettings(expected, stored);

@@ -95,7 +95,7 @@ protected:
     fs::path SettingsFile() const { return folder_ / "orinthal" / "settings"; }
 
     // Loads a hand-written file into a record that starts from the defaults.
-    SaverSettingsRecord LoadFrom(const std::string& text)
+    SaverSettings LoadFrom(const std::string& text)
     {
         WriteFile(SettingsFile(), text);
         stored = DefaultSettings();
@@ -104,7 +104,7 @@ protected:
     }
 
     fs::path folder_;
-    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
+    SaverSettings stored = DefaultSettings();  // what is loaded and saved
 };
 
 TEST_F(SettingsStore, NeitherXdgNorHomeMeansNoStore)
@@ -144,7 +144,7 @@ TEST_F(SettingsStore, FullTextOfSeveralScriptsRoundTrips)
     const char* characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xC2\x81", "\xD0\x96", "\xCE\xA9",
                                 "\xE3\x81\x8B", "\xD8\xB9", "\xF0\x9F\x8C\x8C", "a"};
     for (int i = 0; i < 69; ++i) text += characters[i % std::size(characters)];
-    SaverSettingsRecord written = DefaultSettings();
+    SaverSettings written = DefaultSettings();
     std::memset(written.Text, 0, TextFieldBytes);
     std::memcpy(written.Text, text.data(), text.size());
     stored = written;
@@ -195,7 +195,7 @@ TEST_F(SettingsStore, FolderIsCreatedPrivate)
 TEST_F(SettingsStore, FlagsStoredAsTwoStayTwo)
 {
     // Every reader treats a nonzero flag as on; the store keeps the 2.
-    const SaverSettingsRecord loaded = LoadFrom(
+    const SaverSettings loaded = LoadFrom(
         "[Background]\nType=REG_DWORD\nLength=1\nData=2\n"
         "[TextOn]\nType=REG_DWORD\nLength=1\nData=2\n"
         "[RotateZ]\nType=REG_DWORD\nLength=1\nData=0\n");
@@ -223,7 +223,7 @@ TEST_F(SettingsStore, StoredKindsAndLengths)
     // A DWORD of another length gives its leading bytes and leaves the rest
     // of the field; a number or flag stored as a string is its decimal
     // value; a text stored as anything but a string is no text.
-    const SaverSettingsRecord loaded = LoadFrom(
+    const SaverSettings loaded = LoadFrom(
         "[Background]\nType=REG_SZ\nLength=2\nData=0\n"
         "[TextOn]\nType=REG_DWORD\nLength=1\nHex=02\n"
         "[RotateX]\nType=REG_SZ\nLength=4\nData= 300\n"             // wider than a byte: on
@@ -279,7 +279,7 @@ TEST_F(SettingsStore, TextIsAlwaysTerminated)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaverSettingsRecord loaded = LoadFrom(c.file);
+        const SaverSettings loaded = LoadFrom(c.file);
         std::string expected;
         for (int i = 0; i < 69; ++i) expected += c.character;
         EXPECT_EQ(std::string(loaded.Text), expected);
@@ -296,14 +296,14 @@ TEST_F(SettingsStore, DamagedFilesLoadWhatTheyCan)
     struct Case {
         const char* name;
         std::string file;
-        std::function<void(SaverSettingsRecord&)> expect;  // changes from the defaults besides good's
+        std::function<void(SaverSettings&)> expect;  // changes from the defaults besides good's
     };
     const Case cases[] = {
         {"stray line between groups", good + "this is not a key file\n[TextOn]\nType=REG_DWORD\nLength=1\nData=1\n",
-         [](SaverSettingsRecord& s) { s.TextOn = 1; }},
+         [](SaverSettings& s) { s.TextOn = 1; }},
         {"broken group header keeps its keys away from the group before",
          good + "[TextOn\nType=REG_DWORD\nLength=1\nData=1\n[CycleLength]\nType=REG_DWORD\nLength=4\nData=99\n",
-         [](SaverSettingsRecord& s) { s.CycleLength = 99; }},
+         [](SaverSettings& s) { s.CycleLength = 99; }},
         {"truncated in the middle of a value", good + "[Text]\nType=REG_SZ\nLen", {}},
         {"number that is not a number", good + "[CycleLength]\nType=REG_DWORD\nLength=4\nData=12abc\n", {}},
         {"number beyond 32 bits", good + "[CycleLength]\nType=REG_DWORD\nLength=4\nData=99999999999\n", {}},
@@ -315,19 +315,19 @@ TEST_F(SettingsStore, DamagedFilesLoadWhatTheyCan)
         {"odd hex", good + "[TextOn]\nType=REG_DWORD\nLength=1\nHex=1\n", {}},
         {"hex of the wrong length", good + "[TextOn]\nType=REG_DWORD\nLength=1\nHex=0101\n", {}},
         {"text longer than its length", good + "[Text]\nType=REG_SZ\nLength=3\nData=abcd\n",
-         [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); std::strcpy(s.Text, "abcd"); }},
+         [](SaverSettings& s) { std::memset(s.Text, 0, TextFieldBytes); std::strcpy(s.Text, "abcd"); }},
         {"tail beyond the length", good + "[Text]\nType=REG_SZ\nLength=4\nData=ab\nTail=4142\n",
-         [](SaverSettingsRecord& s) { std::memset(s.Text, 0, TextFieldBytes); std::strcpy(s.Text, "ab"); }},
+         [](SaverSettings& s) { std::memset(s.Text, 0, TextFieldBytes); std::strcpy(s.Text, "ab"); }},
         {"invalid UTF-8 text", good + "[Text]\nType=REG_SZ\nLength=70\nData=\xff\xfe\n", {}},
         {"binary junk with zero bytes", good + std::string("\0\x01\x02[\xff]\n=\n\0\0", 12) + "\n[TextOn]\nType=REG_DWORD\nLength=1\nData=1\n",
-         [](SaverSettingsRecord& s) { s.TextOn = 1; }},
+         [](SaverSettings& s) { s.TextOn = 1; }},
         {"keys before any group", "Type=REG_DWORD\nData=5\n" + good, {}},
         {"CRLF line ends", "[Number]\r\nType=REG_DWORD\r\nLength=4\r\nData=4000\r\n[RotateSpeed]\nType=REG_DWORD\nLength=4\nData=3\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaverSettingsRecord loaded = LoadFrom(c.file);
-        SaverSettingsRecord expected = DefaultSettings();
+        const SaverSettings loaded = LoadFrom(c.file);
+        SaverSettings expected = DefaultSettings();
         expected.Number = 4000;
         expected.RotateSpeed = 3;
         if (c.expect) {

@@ -373,14 +373,14 @@ TEST(CommandLine, WrappedWhitespaceCollapses)
 
 TEST(CommandLine, OverridesReplaceOnlyWhatWasGiven)
 {
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     std::memset(settings.Text, 'x', TextFieldBytes);  // garbage after the text goes too
     const CommandLineResult result =
         ParseCommandLine({"--number", "4500", "--no-rotate-y", "--message", "Hello", "--cycle-length", "60"});
     ASSERT_TRUE(result.ok);
     ApplySettingsOverrides(result.options.overrides, &settings);
 
-    SaverSettingsRecord expected = DefaultSettings();
+    SaverSettings expected = DefaultSettings();
     EXPECT_EQ(settings.Number, 4500);
     EXPECT_EQ(settings.RotateY, 0);
     EXPECT_EQ(settings.CycleLength, 60);

@@ -266,7 +266,7 @@ TEST(SnapshotSurface, DepthBitsFollowTheText)
     } cases[] = {{0, 16}, {1, 24}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textOn);
-        SaverSettingsRecord settings = DefaultSettings();
+        SaverSettings settings = DefaultSettings();
         settings.TextOn = c.textOn;
         std::string error;
         HeadlessContext* context = CreateHeadlessContext(16, 16, &error, DepthBufferBits(settings));

@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         if (saver_) {
-            saver_->Stop();
+            saver_->ShutdownScene();
             saver_.reset();
         }
         GlTest::TearDown();
@@ -44,7 +44,7 @@ protected:
     void FreshSaver()
     {
         if (saver_) {
-            saver_->Stop();
+            saver_->ShutdownScene();
             saver_.reset();
         }
         settings = DefaultSettings();
@@ -56,7 +56,7 @@ protected:
     void InitScene(int width, int height)
     {
         Scene().UseSettings(settings);
-        Scene().Start(Surface(), width, height, false);
+        Scene().InitScene(Surface(), width, height, false);
     }
     void BuildFont()
     {
@@ -65,7 +65,7 @@ protected:
     FrameOutcome RenderFrame(ClosingCheck closing = {})
     {
         Scene().UseSettings(settings);
-        return Scene().DrawFrame(Surface(), closing);
+        return Scene().RenderFrame(Surface(), closing);
     }
     void PrintText(const char* text)
     {
@@ -90,7 +90,7 @@ protected:
     // No rebuild while a test runs its frames.
     void HoldCycle() { CurrentSky().Galaxies.FramesPerCycle = 1 << 30; }
 
-    SaverSettingsRecord settings = DefaultSettings();
+    SaverSettings settings = DefaultSettings();
     uint32_t seed = 20240611;
 
 private:

@@ -94,34 +94,34 @@ protected:
         OutlineCalls.clear();
         BuildOutlineFont(font, reinterpret_cast<FrameSurface*>(DeviceContext()), utf8, nullptr);
         Built built{OutlineCalls, {}, 0, font.Line.List};
-        for (const OutlineGlyphMetrics& glyph : font.Glyphs)
+        for (const OutlineGlyphMetrics& glyph : font.GlyphMetrics)
             built.advances.push_back(glyph.AdvanceX);
         const GLuint probe = glGenLists(1);
         glDeleteLists(probe, 1);
-        built.nextList = probe - font.ListBase;
+        built.nextList = probe - font.FontListBase;
         return built;
     }
 };
 
 TEST_F(OutlineFontBuilt, ListsAndAdvancesForCodesUpTo254)
 {
-    ASSERT_NE(font.ListBase, 0u);
-    EXPECT_TRUE(glIsList(font.ListBase + 'A'));
-    EXPECT_TRUE(glIsList(font.ListBase + 0xE9));  // an ANSI letter above 127
+    ASSERT_NE(font.FontListBase, 0u);
+    EXPECT_TRUE(glIsList(font.FontListBase + 'A'));
+    EXPECT_TRUE(glIsList(font.FontListBase + 0xE9));  // an ANSI letter above 127
 
     // Advances in em units: a letter is wider than nothing and narrower than
     // two ems; "W" is wider than "i".
     for (int code : {int('A'), int('W'), int('i'), int(' '), 0xE9}) {
         SCOPED_TRACE(code);
-        EXPECT_GT(font.Glyphs[code].AdvanceX, 0.05f);
-        EXPECT_LT(font.Glyphs[code].AdvanceX, 2.0f);
+        EXPECT_GT(font.GlyphMetrics[code].AdvanceX, 0.05f);
+        EXPECT_LT(font.GlyphMetrics[code].AdvanceX, 2.0f);
     }
-    EXPECT_GT(font.Glyphs['W'].AdvanceX, font.Glyphs['i'].AdvanceX);
-    EXPECT_GT(font.Glyphs['A'].BlackBoxHeight, 0.3f);
+    EXPECT_GT(font.GlyphMetrics['W'].AdvanceX, font.GlyphMetrics['i'].AdvanceX);
+    EXPECT_GT(font.GlyphMetrics['A'].BlackBoxHeight, 0.3f);
 
     // Code 255 is reserved: no outline, no metrics.
-    EXPECT_EQ(font.Glyphs[255].AdvanceX, 0.0f);
-    EXPECT_EQ(font.Glyphs[255].BlackBoxWidth, 0.0f);
+    EXPECT_EQ(font.GlyphMetrics[255].AdvanceX, 0.0f);
+    EXPECT_EQ(font.GlyphMetrics[255].BlackBoxWidth, 0.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -145,7 +145,7 @@ TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
 {
     const Built plain = Build("Starry Starry Night");
     ASSERT_EQ(plain.calls.size(), 1u);
-    const OutlineCall narrow{0, 255, font.ListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
+    const OutlineCall narrow{0, 255, font.FontListBase, 0.0f, 0.35f, WGL_FONT_POLYGONS};
     EXPECT_EQ(plain.calls[0], narrow);
     EXPECT_EQ(plain.line, 0u);
     EXPECT_EQ(plain.nextList, unsigned(FontListCount));
@@ -165,7 +165,7 @@ TEST_F(OutlineFontMessage, AWindows1252MessageMakesOnlyTheNarrowCall)
         const Built built = Build(m.utf8);
         ASSERT_EQ(built.calls.size(), 1u);
         OutlineCall expected = narrow;
-        expected.listBase = font.ListBase;
+        expected.listBase = font.FontListBase;
         EXPECT_EQ(built.calls[0], expected);
         EXPECT_EQ(built.advances, plain.advances);
         if (m.shaped) {

@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { DeleteKey(); }
 
-    SaverSettingsRecord stored = DefaultSettings();  // what is saved and loaded
+    SaverSettings stored = DefaultSettings();  // what is saved and loaded
 };
 
 std::wstring StoredUnits()

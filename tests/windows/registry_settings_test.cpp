@@ -86,7 +86,7 @@ protected:
     }
     void TearDown() override { DeleteKey(); }
 
-    SaverSettingsRecord stored = DefaultSettings();  // what is loaded and saved
+    SaverSettings stored = DefaultSettings();  // what is loaded and saved
 };
 
 TEST_F(RegistrySettings, SaveWritesTheTableTypesAndLengths)
@@ -145,7 +145,7 @@ TEST_F(RegistrySettings, OversizedValuesLeaveATerminatedText)
     StoreRaw("RotateX", REG_DWORD, &wideFlag, sizeof wideFlag);
     const std::string longText(100, 'x');
     StoreRaw("Text", REG_SZ, longText.c_str(), static_cast<DWORD>(longText.size() + 1));
-    const SaverSettingsRecord before = stored;
+    const SaverSettings before = stored;
     LoadSettings(stored);
     EXPECT_TRUE(stored.RotateX == before.RotateX || stored.RotateX == 1);
     EXPECT_EQ(stored.Number, before.Number);
@@ -245,7 +245,7 @@ TEST_F(RegistrySettings, StoredNumberGivesTheCountRuleUpToTheGuard)
         LoadSettings(stored);
         EXPECT_EQ(stored.Number, c.number);
         RandomSource random(7);
-        GalaxySetRecord galaxies;
+        GalaxySet galaxies;
         AllocateGalaxies(galaxies, stored, random);
         ASSERT_NE(galaxies.Galaxies, nullptr);
         for (int g = 0; g < galaxies.GalaxyCount; ++g) {
@@ -290,7 +290,7 @@ void StoreWideText(const std::wstring& text)
     RegCloseKey(key);
 }
 
-void SetText(SaverSettingsRecord& stored, const char* utf8)
+void SetText(SaverSettings& stored, const char* utf8)
 {
     std::memset(stored.Text, 0, TextFieldBytes);
     std::strcpy(stored.Text, utf8);
