@@ -17,7 +17,9 @@ cleanup() {
     stop_xvfb
     rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"

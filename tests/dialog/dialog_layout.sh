@@ -19,7 +19,9 @@ cleanup() {
     stop_xvfb
     rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 fail() {
     echo "FAIL ($case_name): $*" >&2
     [[ -f $work/layout ]] && { echo "--- layout:" >&2; cat "$work/layout" >&2; }

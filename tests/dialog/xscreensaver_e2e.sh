@@ -46,7 +46,9 @@ cleanup() {
     stop_xvfb
     rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 # The build tree may not be readable by the test user: run a copy.
 chmod 755 "$work"

@@ -53,7 +53,9 @@ cleanup() {
     umount "$configs" 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 if ! id "$user" >/dev/null 2>&1; then
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" 2>/dev/null ||

@@ -32,7 +32,9 @@ cleanup() {
   [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null
   rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 export XDG_CONFIG_HOME="$work/config"
 write_settings "$XDG_CONFIG_HOME/orinthal/settings" 1000 1 0

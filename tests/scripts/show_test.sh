@@ -16,7 +16,9 @@ cleanup() {
     fi
     rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 export HOME=$work/home XDG_CONFIG_HOME=$work/config ASAN_OPTIONS=detect_leaks=0
 mkdir -p "$HOME"
 

@@ -32,7 +32,9 @@ cleanup() {
   [[ -n ${XVFB_PID:-} ]] && stop_xvfb
   rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 # The calls of each frame, from its glClear to its glFinish, with every
 # texture name replaced by the pixels last uploaded under it: names are

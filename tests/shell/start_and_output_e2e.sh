@@ -39,7 +39,9 @@ cleanup() {
   for user in "${users_made[@]}"; do userdel "$user" 2>/dev/null || userdel "$user" 2>/dev/null; done
   rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"

@@ -50,7 +50,9 @@ cleanup() {
   stop_xvfb
   rm -rf "$work"
 }
-trap cleanup EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup
 
 fail() {
   echo "FAIL ($case_name): $*" >&2

@@ -35,7 +35,9 @@ wayland_cleanup() {
 wayland_setup() {
     work=$(mktemp -d)
     chmod 755 "$work"
-    trap wayland_cleanup EXIT
+    # shellcheck source=../support/on_exit.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+    on_exit wayland_cleanup
     if [[ $(id -u) -eq 0 ]]; then
         # useradd waits for no lock: a busy /etc/passwd is retried.
         for _ in $(seq 20); do

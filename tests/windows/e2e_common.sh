@@ -25,7 +25,9 @@ cleanup_e2e() {
   done
   rm -rf "$work"
 }
-trap cleanup_e2e EXIT
+# shellcheck source=../support/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+on_exit cleanup_e2e
 
 # fail, wait_until, step
 # shellcheck source=../support/e2e.sh
