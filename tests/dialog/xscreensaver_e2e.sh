@@ -66,18 +66,9 @@ environment=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" DISPLAY=
     LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}")
 command() { as_user "${environment[@]}" xscreensaver-command "$@"; }
 
-(cd "$work/home" && exec runuser -u "$user" -- "${environment[@]}" xscreensaver --no-splash --verbose \
-    --log "$work/xscreensaver.log") &
-daemon_pid=$!
-
 # The bounds below only end waits that would never succeed: under the
 # sanitizers on a loaded machine every step takes many times its usual time.
-daemon_answers() {
-    command -time >/dev/null 2>&1 && return 0
-    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon did not start"
-    return 1
-}
-wait_until 120 daemon_answers || fail "the daemon does not answer"
+start_xscreensaver "$work" 120 "${environment[@]}" || fail "the daemon does not answer"
 
 # --- activate: Orinthal draws into xscreensaver's window
 command -activate >/dev/null || fail "-activate was refused"

@@ -126,10 +126,7 @@ wait_for() {  # SECONDS COMMAND...
     return 1
 }
 
-(cd "$work/home" && exec runuser -u "$user" -- "${environment[@]}" xscreensaver --no-splash --verbose \
-    --log "$work/xscreensaver.log") 2>"$work/daemon.err" &
-daemon_pid=$!
-wait_for 60 as_user "${environment[@]}" xscreensaver-command -time >/dev/null 2>&1 || fail "the daemon does not answer"
+start_xscreensaver "$work" 60 "${environment[@]}" || fail "the daemon does not answer"
 
 # --- the panel opens on Orinthal
 # The clicks below go to fixed places, so the panel is laid out with one
