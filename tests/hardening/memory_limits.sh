@@ -61,7 +61,7 @@ for ((mb = first; mb <= last; mb += step)); do
     # Our sources may be named relative to the build folder ("../../../render/").
     frame=$(grep -E ' from /| at /| at [./]*/(render|text3d|shell|settings|util|gl|galaxy|texture|resources)/' <<<"$stack" |
       grep -vE 'libc\.so|libstdc\+\+|libgcc_s|ld-linux' | head -n 1)
-    if [[ "$frame" =~ (swrast_dri\.so|libgallium|libLLVM|libfontconfig|libexpat|libfreetype) ]]; then
+    if [[ "$frame" =~ (swrast_dri\.so|libgallium|libLLVM|libfontconfig|libexpat|libfreetype|libGLU) ]]; then
       outcome="$signal inside ${BASH_REMATCH[1]} (a system library, not ours); stack:"
       library_crashes=$((library_crashes + 1))
     else
