@@ -116,11 +116,17 @@ start_xvfb -noreset
 ends=0
 running() { kill -0 "$pid" 2>/dev/null; }
 ended() { ! running; }
+# Until it execs, a job started with & is a copy of this shell, and a signal
+# that reaches that copy can be lost there: the moments are counted from
+# when the process is the saver.
+saver_path=$(readlink -f "$saver")
+is_saver() { [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$saver_path" ]] || ended; }
 saver_window() { window=$(xdotool search --name "^Orinthal\$" 2>/dev/null | head -1) && [[ -n $window ]]; }
 for delay in 0 0.05 0.15 0.3 0.6; do
   for how in TERM key; do
     env LD_PRELOAD="$sanitizer_preload" "$saver" --window --size 200x150 2>"$work/end.stderr" &
     pid=$!
+    wait_until 60 is_saver || fail "the saver did not start"
     sleep "$delay"
     if [[ $how == TERM ]]; then
       kill -TERM "$pid"
