@@ -22,7 +22,11 @@ set -uo pipefail
 saver=$1
 frames=$2
 size=${3:-128x96}
-allowed_growth_kb=${SOAK_ALLOWED_GROWTH_KB:-4096}
+# The lowest samples of two stretches of a healthy run differ by up to about
+# 5 MB either way (the heap grows and shrinks in 2 MB huge pages); what this
+# looks for is larger: a texture or a picture kept per cycle adds megabytes
+# every second. Leaks of small blocks are LeakSanitizer's to find.
+allowed_growth_kb=${SOAK_ALLOWED_GROWTH_KB:-8192}
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/settings_file.sh"
@@ -54,7 +58,8 @@ warm_up=$((frames / 5))
 start_ns=$(date +%s%N)
 "${preload[@]}" "$saver" --snapshot "$work/last.png" --frames "$frames" --size "$size" --seed 1 2>"$work/stderr" &
 pid=$!
-# Samples: "frame rss_kB hwm_kB", taken while frames are being drawn.
+# Samples: "frame rss_kB hwm_kB", taken while frames are being drawn,
+# often, so that the lowest of each stretch is one between rebuilds.
 while kill -0 "$pid" 2>/dev/null; do
   last=$(tail -n 1 "$ORINTHAL_TRACE" 2>/dev/null)
   if [[ "$last" =~ ^tick\ ([0-9]+)$ ]]; then
@@ -62,7 +67,7 @@ while kill -0 "$pid" 2>/dev/null; do
     read -r rss hwm < <(awk '/^VmRSS/ {r = $2} /^VmHWM/ {h = $2} END {print r, h}' "/proc/$pid/status" 2>/dev/null)
     [[ -n "$rss" ]] && echo "$frame $rss $hwm" >>"$work/samples"
   fi
-  sleep 0.2
+  sleep 0.02
 done
 wait "$pid"
 status=$?
@@ -84,8 +89,10 @@ drawn=$(grep -c '^tick ' "$ORINTHAL_TRACE")
 # every frame here), a swing of megabytes either way. A leak raises the
 # lowest samples too, so the lowest of the first third after the warm-up is
 # held against the lowest of the last.
-read -r first_frame first_rss last_frame last_rss peak < <(awk -v w="$warm_up" 'BEGIN { n = 0 }
-  $1 >= w { f[n] = $1; r[n] = $2; h = $3; n++ }
+# The last frames are left out: the end of the run frees what it held, which
+# would hide a leak.
+read -r first_frame first_rss last_frame last_rss peak < <(awk -v w="$warm_up" -v e="$((frames - 2))" 'BEGIN { n = 0 }
+  $1 >= w && $1 < e { f[n] = $1; r[n] = $2; h = $3; n++ }
   END {
     if (n < 3) { print ""; exit }
     t = int(n / 3); a = 0; b = n - 1
