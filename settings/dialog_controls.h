@@ -2,7 +2,9 @@
 // What the configuration dialog's controls hold, and the conversions
 // between that and the settings record. Free of any toolkit so that the
 // clamping, flag and text rules can be checked without a display.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
@@ -25,8 +27,11 @@ inline constexpr SliderRange TravelSpeedRange = SliderRangeOf("TravelSpeed");
 inline constexpr SliderRange CycleLengthRange = SliderRangeOf("CycleLength");
 
 // The edit box takes no more than the record keeps: a character typed past
-// the limit is refused as it is typed, not lost on save.
+// the limit is refused as it is typed, not lost on save. The limit counts
+// characters; a box that counts UTF-16 units (Windows) needs up to two per
+// character, so its own cap is TextEditUnits and FitEditedText keeps the count.
 inline constexpr int TextEditLimit = TextCharacterLimit;
+inline constexpr int TextEditUnits = 2 * TextCharacterLimit;
 
 // What both dialogs say when the store refused a save, above its reason.
 inline constexpr char SaveProblemTitle[] = "Orinthal: settings not saved";
@@ -53,6 +58,18 @@ int ClampToSlider(int value, SliderRange range);
 // brought into range, any nonzero flag checked, the text (read up to its
 // zero or the end of the field, a malformed byte as "?").
 DialogControlsRecord ControlsFromSettings(const SaverSettings& settings);
+
+// The characters of UTF-16 text: a surrogate pair is one, and so is a lone
+// surrogate.
+std::size_t Utf16Characters(std::u16string_view text);
+
+// What an edit that turned before into after keeps when after holds more
+// than limit characters: the edit's inserted part (what after has between
+// the parts both share at the start and at the end) cut to the characters
+// that fit, never inside a surrogate pair; *caret is set to the end of the
+// part kept. A text within the limit comes back unchanged.
+std::u16string FitEditedText(std::u16string_view before, std::u16string_view after, std::size_t limit,
+                             std::size_t* caret);
 
 // Reads the controls back into the record, in the dialog's order: the four
 // sliders, the text, then the five flags as 0 or 1. The text is cut to at

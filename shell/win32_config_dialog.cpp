@@ -1,7 +1,7 @@
 // The configuration dialog's procedure: shows the ten settings and saves them
 // on OK. It takes the sliders' ranges and the text's limit from the settings
-// table; the controls themselves keep values in range and the text in the
-// code page, so the record is read from them as they are.
+// table; the sliders keep their values in range, and the text box is kept
+// within the limit in characters as it is edited.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -30,6 +30,53 @@ std::wstring WideText(std::string_view utf8)
     std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), static_cast<int>(wide.size()));
     return wide;
+}
+
+// The text box's whole text.
+std::u16string BoxText(HWND dialog)
+{
+    HWND box = GetDlgItem(dialog, IDC_TEXT);
+    const int length = GetWindowTextLengthW(box);
+    std::wstring text(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowTextW(box, text.data(), length + 1), 0)));
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string Utf8Text(const std::u16string& text)
+{
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int units = static_cast<int>(text.size());
+    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+// The text box's last text within the limit, kept by the dialog (DWLP_USER)
+// from its start to its end.
+struct TextBoxState {
+    std::u16string Accepted;
+    bool Fitting;  // the box is being set to the fitted text
+};
+
+// After each change of the text box: an edit that took it past the limit
+// of characters keeps only what fits of its inserted part, caret after it.
+void KeepTextWithinLimit(HWND dialog)
+{
+    auto* state = reinterpret_cast<TextBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (state == nullptr || state->Fitting)
+        return;
+    const std::u16string now = BoxText(dialog);
+    size_t caret = 0;
+    const std::u16string fitted = FitEditedText(state->Accepted, now, TextCharacterLimit, &caret);
+    state->Accepted = fitted;
+    if (fitted == now)
+        return;
+    state->Fitting = true;
+    SetDlgItemTextW(dialog, IDC_TEXT, reinterpret_cast<const wchar_t*>(fitted.c_str()));
+    SendItem(dialog, IDC_TEXT, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    state->Fitting = false;
+    MessageBeep(MB_OK);
 }
 
 void SetupTrackbar(HWND dialog, int id, SliderRange range, int position)
@@ -68,11 +115,14 @@ void ShowSettings(HWND dialog)
     SetupTrackbar(dialog, IDC_TRAVEL_SPEED, TravelSpeedRange, s.TravelSpeed);
     SetupTrackbar(dialog, IDC_CYCLE_LENGTH, CycleLengthRange, s.CycleLength);
 
-    SendItem(dialog, IDC_TEXT, EM_LIMITTEXT, TextEditLimit, 0);
+    // The box counts UTF-16 units: room for the limit's characters however
+    // many of them are pairs; KeepTextWithinLimit counts the characters.
+    SendItem(dialog, IDC_TEXT, EM_LIMITTEXT, TextEditUnits, 0);
     // The box is a Unicode one (the dialog is made with the wide call): the
     // text goes in as UTF-16, whatever the system's code page.
     const std::string text = CleanUtf8Text(std::string_view(s.Text, strnlen(s.Text, TextFieldBytes)), TextCharacterLimit);
     SetDlgItemTextW(dialog, IDC_TEXT, WideText(text).c_str());
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(new TextBoxState{BoxText(dialog), false}));
 
     SetCheck(dialog, IDC_BACKGROUND, s.Background);
     SetCheck(dialog, IDC_TEXT_ON, s.TextOn);
@@ -91,13 +141,9 @@ bool ReadBackAndSave(HWND dialog, std::string* problem)
     s.RotateSpeed = TrackbarPosition(dialog, IDC_ROTATE_SPEED);
     s.TravelSpeed = TrackbarPosition(dialog, IDC_TRAVEL_SPEED);
     s.CycleLength = TrackbarPosition(dialog, IDC_CYCLE_LENGTH);
-    // A buffer of the box's limit and the zero.
-    wchar_t typed[TextEditLimit + 1] = {};
-    const int units = GetDlgItemTextW(dialog, IDC_TEXT, typed, TextEditLimit + 1);
-    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, typed, units, nullptr, 0, nullptr, nullptr)),
-                     '\0');
-    WideCharToMultiByte(CP_UTF8, 0, typed, units, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    const std::string text = CleanUtf8Text(utf8, TextCharacterLimit);
+    // The box's whole text, then cut by characters: never inside a pair.
+    const std::u16string typed = BoxText(dialog);
+    const std::string text = CleanUtf8Text(Utf8Text(typed), TextCharacterLimit);
     std::memset(s.Text, 0, TextFieldBytes);
     std::memcpy(s.Text, text.data(), text.size());
     s.Background = CheckedFlag(dialog, IDC_BACKGROUND);
@@ -167,6 +213,12 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
+        case IDC_TEXT:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                KeepTextWithinLimit(dialog);
+                return TRUE;
+            }
+            return FALSE;
         case IDOK:
             if (std::string problem; !ReadBackAndSave(dialog, &problem)) {
                 ShowSaveProblem(dialog, problem);
@@ -180,6 +232,9 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
         default:
             return FALSE;
         }
+    case WM_DESTROY:
+        delete reinterpret_cast<TextBoxState*>(SetWindowLongPtrW(dialog, DWLP_USER, 0));
+        return FALSE;
     // The pictures' credits, reachable without touching the template: F1
     // anywhere in the dialog, or the window menu's "Credits...".
     case WM_HELP:

@@ -25,6 +25,7 @@ target_link_libraries(orinthal_win32_saver PUBLIC
   orinthal_credits
   orinthal_render
   orinthal_settings
+  orinthal_dialog_controls
   orinthal_gl
   comctl32 gdi32 user32)
 

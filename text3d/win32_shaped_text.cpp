@@ -231,6 +231,43 @@ std::wstring Utf16(const std::u32string& text, std::vector<int>& starts)
     return wide;
 }
 
+// The text composed (Unicode's form C), as NormalizeString makes it: a
+// letter written with a combining accent becomes the one accented letter
+// where Unicode has it, so that the face draws its own é rather than an e
+// with a mark that Uniscribe may leave where it stands. The text as it was
+// when the system cannot compose it.
+std::u32string Composed(const std::u32string& text)
+{
+    std::vector<int> starts;
+    const std::wstring wide = Utf16(text, starts);
+    const int length = static_cast<int>(wide.size());
+    int capacity = NormalizeString(NormalizationC, wide.data(), length, nullptr, 0);
+    for (int attempt = 0; attempt < 4 && capacity > 0; ++attempt) {
+        std::wstring composed(static_cast<std::size_t>(capacity), L'\0');
+        const int made = NormalizeString(NormalizationC, wide.data(), length, composed.data(), capacity);
+        if (made > 0) {
+            composed.resize(static_cast<std::size_t>(made));
+            std::u32string out;
+            for (std::size_t i = 0; i < composed.size(); ++i) {
+                const wchar_t c = composed[i];
+                if (c >= 0xD800 && c <= 0xDBFF && i + 1 < composed.size() && composed[i + 1] >= 0xDC00 &&
+                    composed[i + 1] <= 0xDFFF) {
+                    out += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (composed[i + 1] - 0xDC00));
+                    ++i;
+                } else {
+                    out += static_cast<char32_t>(c);
+                }
+            }
+            return out;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            break;
+        }
+        capacity = -made;  // the estimate it gives with the failure
+    }
+    return text;
+}
+
 std::vector<SCRIPT_ITEM> Itemize(const std::wstring& wide)
 {
     int capacity = static_cast<int>(wide.size()) + 4;
@@ -281,7 +318,7 @@ std::vector<std::wstring> InstalledOutlineFaces(HDC dc)
 bool ShapeLine(HDC dc, const wchar_t* face, std::string_view utf8, ShapedLine& line)
 {
     line = ShapedLine{};
-    const std::u32string text = DecodeUtf8Text(utf8);
+    const std::u32string text = Composed(DecodeUtf8Text(utf8));
     if (text.empty() || dc == nullptr) {
         return false;
     }
@@ -294,14 +331,18 @@ bool ShapeLine(HDC dc, const wchar_t* face, std::string_view utf8, ShapedLine& l
     const std::vector<unsigned char> levels = ResolveLineLevels(text);
     FaceSet faces(dc, face);
 
-    // Each character's script item and face; a mark keeps its letter's face.
+    // Each character's script item and face. A mark stays in its letter's
+    // face, shaped with it, where that face has it; else it is found a face
+    // as a letter would be, rather than drawn as the missing glyph.
     std::vector<std::size_t> itemOf(text.size());
     std::vector<std::size_t> faceOf(text.size(), 0);
     std::map<char32_t, std::size_t> known;
     for (std::size_t item = 0, i = 0; item + 1 < items.size(); ++item) {
         for (; i < text.size() && starts[i] < items[item + 1].iCharPos; ++i) {
             itemOf[i] = item;
-            if (i > 0 && itemOf[i - 1] == item && BidiClassOf(text[i]) == BidiClass::NSM) {
+            if (i > 0 && itemOf[i - 1] == item && BidiClassOf(text[i]) == BidiClass::NSM &&
+                faces.Covers(faces.At(faceOf[i - 1]), wide.data() + starts[i], starts[i + 1] - starts[i],
+                             items[item].a)) {
                 faceOf[i] = faceOf[i - 1];
                 continue;
             }

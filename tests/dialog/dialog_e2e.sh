@@ -101,9 +101,9 @@ closed() {
     [[ $status -eq 0 ]] || fail "the dialog exited with $status"
 }
 
-# Focus starts on OK; Tab then visits, in order: CANCEL, Star Numbers,
-# Background, 3D Text, the text, X, Y and Z Rotation, Rotation Speed,
-# Travel Speed, Cycle.
+# Focus starts on OK; Tab then visits the controls top to bottom, left to
+# right: CANCEL, Background, Cycle, Rotation Speed, Travel Speed, Star
+# Numbers, 3D Text, the text, X, Y and Z Rotation.
 to_control() {  # number of Tabs from OK
     local tabs=()
     for _ in $(seq "$1"); do tabs+=(Tab); done
@@ -129,12 +129,12 @@ VALUES
 
 # Changes a control of each kind without confirming.
 change_everything() {
-    to_control 2 && keys End             # Star Numbers to 5000
-    keys Tab space                        # Background off
-    keys Tab space                        # 3D Text on
+    to_control 2 && keys space           # Background off
+    keys Tab Right Right Tab End Tab Home # Cycle, Rotation and Travel Speed
+    keys Tab Tab space                    # 3D Text on
     keys Tab ctrl+a && xdotool type --delay 30 "Changed"
     keys Tab space Tab Tab space          # X and Z Rotation off
-    keys Tab End Tab Home Tab Right Right # the three speed sliders
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab End  # back to Star Numbers: 5000
     sleep 0.3
     cmp -s "$settings" "$work/before" || fail "the file changed before the dialog was confirmed"
 }
@@ -161,7 +161,7 @@ ok-non-latin-text)
     # key for it and undoing that right after; a slow run can read the key
     # after the undo. Plain letters after the last such character, typed
     # slowly, give the dialog time to take it first.
-    to_control 5 && keys ctrl+a && xdotool type --delay 100 "Café €5 ★ Мир ok"
+    to_control 8 && keys ctrl+a && xdotool type --delay 100 "Café €5 ★ Мир ok"
     keys Return  # Enter in the text acts as OK
     closed
     # The text is kept as typed, whatever its script.
@@ -191,14 +191,14 @@ VALUES
 out-of-range-shown-at-nearer-end)
     store <<<"Number REG_DWORD 4 500"
     open_dialog
-    to_control 2 && keys Right  # one step up from where it shows
+    to_control 6 && keys Right  # one step up from where it shows
     keys Return
     closed
     expect_value Number REG_DWORD 4 1001
     ;;
 seventy-characters-save-sixty-nine)
     open_dialog
-    to_control 5 && keys ctrl+a BackSpace
+    to_control 8 && keys ctrl+a BackSpace
     typed=""
     for _ in $(seq 7); do typed+="abcdefghij"; done
     xdotool type --delay 15 "${typed}XYZ"  # 73 typed; the box takes 69
@@ -210,7 +210,7 @@ cancel-button)
     sample_store
     open_dialog
     change_everything
-    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab  # Star Numbers back to CANCEL
     keys Return  # Enter on the focused CANCEL presses CANCEL
     closed
     unchanged

@@ -221,6 +221,48 @@ TEST(DialogControls, TheEditBoxTakesSixtyNineCharacters)
     EXPECT_EQ(TextEditLimit, 69);
 }
 
+// The Windows box counts UTF-16 units; what an edit leaves is brought back
+// to the limit in characters: a pair is one character and never cut in
+// half, the part typed or pasted is what gives way, and the caret stands
+// after what was kept of it.
+TEST(DialogControls, AnEditPastTheLimitKeepsWhatFits)
+{
+    const std::u16string smile = u"\U0001F600";
+    auto times = [](const std::u16string& unit, int count) {
+        std::u16string out;
+        for (int i = 0; i < count; ++i) out += unit;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::u16string before, after;
+        std::size_t limit;
+        std::u16string expected;
+        std::size_t caret;  // in units
+    } cases[] = {
+        {"within the limit, pairs count once", times(smile, 68), times(smile, 69), 69, times(smile, 69), 0},
+        {"a pair typed past the limit", times(smile, 69), times(smile, 70), 69, times(smile, 69), 138},
+        {"a paste cut after the pair that fits", times(u"a", 66), times(u"a", 66) + times(smile, 5), 69,
+         times(u"a", 66) + times(smile, 3), 72},
+        {"typed in the middle, the end kept", u"abcdef", u"abcXYZdef", 7, u"abcXdef", 4},
+        {"a pair replacing a selection", u"ab" + smile + u"cd", u"ab" + smile + smile + smile + u"cd", 6,
+         u"ab" + smile + smile + u"cd", 6},
+        {"pairs sharing their first half are not split", u"a" + smile, u"a\U0001F601" + smile, 2, u"a" + smile, 1},
+        {"a lone surrogate counts as one character", u"ab", u"ab\xD800\xD800", 3, u"ab\xD800", 3},
+        {"a text already too long is cut", times(u"a", 10), times(u"a", 10) + u"b", 4, u"aaaa", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t caret = 0;
+        const std::u16string fitted = FitEditedText(c.before, c.after, c.limit, &caret);
+        EXPECT_TRUE(fitted == c.expected) << fitted.size() << " units";
+        EXPECT_LE(Utf16Characters(fitted), c.limit);
+        if (c.caret != 0) EXPECT_EQ(caret, c.caret);
+    }
+    EXPECT_EQ(Utf16Characters(times(smile, 40)), 40u);
+    EXPECT_EQ(TextEditUnits, 138);
+}
+
 TEST(DialogControls, TextRoundTripsThroughTheDialog)
 {
     const std::string text = "Caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE3\x81\x93\xE3\x82\x93 "

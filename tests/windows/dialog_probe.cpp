@@ -5,13 +5,21 @@
 //                               to the configuration dialog
 //   dialog_probe credits        the credits box shows the whole built-in
 //                               credits text
-//   dialog_probe edit-limit     the edit box's limit and the length of its
-//                               text: "<limit> <length>"
+//   dialog_probe edit-limit     the edit box's limit (UTF-16 units) and the
+//                               characters of its text: "<limit> <characters>"
+//   dialog_probe append <n>     puts n U+1F600 at the end of the edit box's
+//                               text, as a paste does
+//   dialog_probe focus          the name of the control with the keyboard
+//                               focus, as a screen reader names it: a
+//                               button's own text, else the text of the
+//                               label or frame just before it in window order
+//   dialog_probe active         the dialog is the active window, enabled
 //   dialog_probe protect-key    the settings key readable, not writable
 //   dialog_probe unprotect-key  and writable again
 //   dialog_probe owner          shows a window of its own at 300,200, 500 by
 //                               400, prints its handle in decimal and stays
 //                               until it is closed or two minutes pass
+//   dialog_probe close-owner    closes that window
 //   dialog_probe centred        the dialog is centred on its owner (the
 //                               window "Owner" when there is one), else on the
 //                               work area of the monitor with the cursor
@@ -20,6 +28,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,6 +66,69 @@ int ShowOwner()
     return 0;
 }
 
+std::wstring TextOf(HWND window)
+{
+    // Messages, not GetWindowText: that gives only the caption of another
+    // process's window, never a control's text.
+    const int length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return CharLowerW(name);
+}
+
+// A control's name as a screen reader gives it: a button (push button or
+// check box) by its own text; any other control (trackbar, edit box) by
+// the static text or group box frame just before it in window order.
+std::wstring NameOf(HWND control)
+{
+    const std::wstring own = ClassOf(control);
+    if (own == L"button" && (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX)
+        return TextOf(control);
+    HWND before = GetWindow(control, GW_HWNDPREV);
+    if (before == nullptr)
+        return L"";
+    const std::wstring label = ClassOf(before);
+    if (label == L"static" ||
+        (label == L"button" && (GetWindowLongW(before, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX))
+        return TextOf(before);
+    return L"";
+}
+
+int PrintUtf8(const std::wstring& text)
+{
+    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    std::printf("%s\n", utf8.c_str());
+    return 0;
+}
+
+int Focus()
+{
+    HWND dialog = FindWindowA(DialogClass, "Orinthal");
+    if (dialog == nullptr)
+        return Fail("no configuration dialog");
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus == nullptr)
+        return Fail("no focus");
+    // The control itself: the focus may be inside one (an edit box's own child).
+    HWND control = info.hwndFocus;
+    while (control != nullptr && GetParent(control) != dialog)
+        control = GetParent(control);
+    if (control == nullptr)
+        return Fail("the focus is outside the dialog");
+    return PrintUtf8(NameOf(control));
+}
+
 int Centred()
 {
     HWND dialog = FindWindowA(DialogClass, "Orinthal");
@@ -92,8 +164,21 @@ int Centred()
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "append") == 0) {
+        HWND dialog = FindWindowA(DialogClass, "Orinthal");
+        HWND edit = dialog != nullptr ? GetDlgItem(dialog, IDC_TEXT) : nullptr;
+        if (edit == nullptr)
+            return Fail("no edit box");
+        std::wstring pasted;
+        for (int i = std::atoi(argv[2]); i > 0; --i)
+            pasted += L"\xD83D\xDE00";
+        SendMessageW(edit, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+        return 0;
+    }
     if (argc != 2)
-        return Fail("usage: dialog_probe open-credits|credits|edit-limit|protect-key|unprotect-key|owner|centred");
+        return Fail("usage: dialog_probe open-credits|credits|edit-limit|append <n>|focus|active|protect-key|"
+                    "unprotect-key|owner|close-owner|centred");
     const char* kind = argv[1];
     if (std::strcmp(kind, "protect-key") == 0)
         return ProtectSettingsKey() && SettingsKeyRefusesWrites() ? 0 : Fail("the key could not be protected");
@@ -101,6 +186,16 @@ int main(int argc, char** argv)
         return UnprotectSettingsKey() ? 0 : Fail("the key could not be given back");
     if (std::strcmp(kind, "owner") == 0)
         return ShowOwner();
+    if (std::strcmp(kind, "close-owner") == 0) {
+        HWND owner = FindWindowA("STATIC", "Owner");
+        return owner != nullptr && PostMessageA(owner, WM_CLOSE, 0, 0) ? 0 : Fail("no owner window to close");
+    }
+    if (std::strcmp(kind, "focus") == 0)
+        return Focus();
+    if (std::strcmp(kind, "active") == 0) {
+        HWND dialog = FindWindowA(DialogClass, "Orinthal");
+        return dialog != nullptr && GetForegroundWindow() == dialog && IsWindowEnabled(dialog) ? 0 : 1;
+    }
     if (std::strcmp(kind, "centred") == 0)
         return Centred();
     if (std::strcmp(kind, "edit-limit") == 0) {
@@ -108,8 +203,15 @@ int main(int argc, char** argv)
         HWND edit = dialog != nullptr ? GetDlgItem(dialog, IDC_TEXT) : nullptr;
         if (edit == nullptr)
             return Fail("no edit box");
-        std::printf("%ld %ld\n", static_cast<long>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)),
-                    static_cast<long>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)));
+        // Characters: a surrogate pair counts once.
+        const std::wstring text = TextOf(edit);
+        long characters = 0;
+        for (size_t i = 0; i < text.size(); ++i, ++characters) {
+            if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF)
+                ++i;
+        }
+        std::printf("%ld %ld\n", static_cast<long>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)), characters);
         return 0;
     }
 
@@ -130,12 +232,8 @@ int main(int argc, char** argv)
         HWND text = GetDlgItem(box, IDC_CREDITS_TEXT);
         if (text == nullptr)
             return Fail("no credits text control");
-        // Messages, not GetWindowText: that gives only the caption of another
-        // process's window, never an edit control's text.
-        const int length = static_cast<int>(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0));
-        std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
-        SendMessageW(text, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(shown.data()));
-        shown.resize(static_cast<size_t>(length));
+        const std::wstring shown = TextOf(text);
+        const int length = static_cast<int>(shown.size());
         const std::wstring expected = EditControlText(CreditsText());
         if (shown != expected) {
             size_t at = 0;

@@ -2,7 +2,10 @@
 # orinthal.scr /c and with no argument: the configuration dialog shows; Return
 # saves all ten values with their registry types and lengths, Escape saves
 # nothing, values out of range are saved at the nearer end of their slider,
-# and the edit box takes at most 69 characters. Flags that `reg add` wrote as
+# and the edit box takes at most 69 characters, counting a character beyond
+# the basic plane once and never cutting one in half: open and OK keep a
+# stored text byte for byte. Tab walks the controls top to bottom, each with
+# its name. Flags that `reg add` wrote as
 # 4-byte DWORDs count as on when nonzero. F1 and the window menu open the
 # credits box with the whole credits text. A save the registry refuses is told
 # in a message box and the dialog stays open. The dialog opens centred on its
@@ -14,6 +17,11 @@ scr=$1
 probe=$2
 key='Software\\\\Orinthal'
 
+# dialog_active: the dialog is the active window, taking keys.
+dialog_active() {
+  wine "$probe" active >/dev/null 2>&1
+}
+
 # run_dialog <name> <keys...> [-- <saver arguments>]: opens the dialog, sends
 # the keys and prints the dialog's exit code.
 run_dialog() {
@@ -24,7 +32,7 @@ run_dialog() {
   [[ $# -gt 0 ]] && shift
   start_bg "$name" wine "$scr" "$@"
   wait_window "Orinthal" 60 >/dev/null || { cat "$work/$name.out" >&2; fail "$name: no dialog"; }
-  sleep 1
+  wait_until 60 dialog_active || fail "$name: the dialog never became active"
   for k in "${keys[@]}"; do
     if [[ "$k" == type:* ]]; then
       xdotool type --delay 5 "${k#type:}"
@@ -104,18 +112,47 @@ expect_values "$(sort <<EOF2
 EOF2
 )"
 
+step "Tab walks the controls top to bottom, each named as a screen reader names it"
+# Focus starts on OK; each slider is named by its caption just before it in
+# window order, the text box by its group's frame; after Z Rotation, OK again.
+expected_names=("OK" "CANCEL" "Background" "Cycle" "Rotation Speed" "Travel Speed" "Star Numbers" "3D Text"
+  "Flying 3DText " "X Rotation" "Y Rotation" "Z Rotation" "OK")
+start_bg walk wine "$scr" /c
+wait_window "Orinthal" 60 >/dev/null || { cat "$work/walk.out" >&2; fail "walk: no dialog"; }
+wait_until 60 dialog_active || fail "the dialog never became active"
+names=()
+focused() {  # the focused control's name once it is no longer $1
+  local name
+  name=$(wine "$probe" focus | tr -d '\r')
+  [[ "$name" != "$1" && "$name" != FAIL* ]] && printf '%s\n' "$name"
+}
+name=$(focused "") || fail "no focused control"
+names+=("$name")
+for _ in $(seq $((${#expected_names[@]} - 1))); do
+  xdotool key Tab
+  name=$(wait_until 30 focused "$name") || fail "Tab did not move the focus from ${names[-1]} (so far: ${names[*]})"
+  names+=("$(tail -n 1 <<<"$name")")
+  name=${names[-1]}
+done
+[[ "$(printf '%s|' "${names[@]}")" == "$(printf '%s|' "${expected_names[@]}")" ]] ||
+  fail "Tab visits $(printf '[%s] ' "${names[@]}"), expected $(printf '[%s] ' "${expected_names[@]}")"
+xdotool key Escape
+rc=$(wait_rc walk 30) || exit 1
+[[ "$rc" == 0 ]] || fail "Escape ended the dialog with $rc"
+
 step "no argument opens the dialog, centred; the edit box takes at most 69, saves them"
-# Tab order from OK: CANCEL, the star slider, Background, 3D Text, the text.
 long=$(printf 'abcdefghij%.0s' $(seq 8))  # 80 characters
 start_bg typed wine "$scr"
 wait_window "Orinthal" 60 >/dev/null || { cat "$work/typed.out" >&2; fail "typed: no dialog"; }
-sleep 1
+wait_until 60 dialog_active || fail "the dialog never became active"
 wine "$probe" centred || fail "the dialog with no owner is not centred on the work area"
-for k in Tab Tab Tab Tab Tab; do xdotool key "$k"; sleep 0.2; done
+# From OK to the text box: CANCEL, Background, Cycle, Rotation, Travel, Star
+# Numbers, 3D Text, the text.
+for _ in $(seq 8); do xdotool key Tab; sleep 0.2; done
 xdotool type --delay 5 "$long"
 sleep 0.5
 limits=$(wine "$probe" edit-limit | tr -d '\r')
-[[ "$limits" == "69 69" ]] || fail "the edit box (limit, length) is $limits after 80 typed, expected 69 69"
+[[ "$limits" == "138 69" ]] || fail "the edit box (limit, characters) is $limits after 80 typed, expected 138 69"
 xdotool key Return
 rc=$(wait_rc typed 30) || exit 1
 [[ "$rc" == 1 ]] || fail "Return ended the dialog with $rc"
@@ -123,6 +160,37 @@ flush_registry
 text=$(reg_section "$key" | grep '^"Text"=')
 expected="\"Text\"=\"${long:0:69}\""
 [[ "$text" == "$expected" ]] || fail "stored text: $text, expected $expected"
+
+step "40 characters beyond the basic plane: open and OK keep them byte for byte; 69 fit"
+delete_settings
+smiles=$(printf '\xF0\x9F\x98\x80%.0s' $(seq 40))
+wine reg add 'HKCU\Software\Orinthal' /v Text /t REG_SZ /d "$smiles" /f >/dev/null 2>&1 || fail "reg add Text"
+flush_registry
+stored=$(reg_section "$key" | grep '^"Text"=')
+[[ $(grep -o 'd83d' <<<"$stored" | wc -l) == 40 ]] || fail "reg add stored $stored"
+rc=$(run_dialog smiles Return -- /c) || exit 1
+[[ "$rc" == 1 ]] || fail "Return ended the dialog with $rc"
+flush_registry
+saved=$(reg_section "$key" | grep '^"Text"=')
+# The same characters, whatever zeros follow them.
+[[ "${saved//\\0/}" == "$stored" ]] || fail "open and OK changed the text: $stored became $saved"
+rc=$(run_dialog smiles_again Return -- /c) || exit 1
+flush_registry
+[[ "$(reg_section "$key" | grep '^"Text"=')" == "$saved" ]] || fail "a second open and OK changed the stored value"
+# A paste of 35 more: 29 fit, each whole.
+start_bg pasted wine "$scr" /c
+wait_window "Orinthal" 60 >/dev/null || { cat "$work/pasted.out" >&2; fail "pasted: no dialog"; }
+wait_until 60 dialog_active || fail "the dialog never became active"
+[[ "$(wine "$probe" edit-limit | tr -d '\r')" == "138 40" ]] || fail "the box does not show the 40 characters"
+wine "$probe" append 35 || fail "could not paste into the box"
+[[ "$(wine "$probe" edit-limit | tr -d '\r')" == "138 69" ]] || fail "the box does not hold 69 after the paste"
+xdotool key Return
+rc=$(wait_rc pasted 30) || exit 1
+[[ "$rc" == 1 ]] || fail "Return ended the dialog with $rc"
+flush_registry
+saved=$(reg_section "$key" | grep '^"Text"=')
+[[ $(grep -o 'd83d\\xde00' <<<"$saved" | wc -l) == 69 ]] || fail "69 were not saved: $saved"
+grep -qi 'fffd' <<<"$saved" && fail "a character was cut in half: $saved"
 
 step "flags that reg add wrote as 4-byte DWORDs: nonzero on, zero off; saved as one byte"
 delete_settings
@@ -151,7 +219,7 @@ delete_settings
 wine "$probe" protect-key || fail "could not protect the settings key"
 start_bg refused wine "$scr" /c
 wait_window "Orinthal" 60 >/dev/null || { cat "$work/refused.out" >&2; fail "refused: no dialog"; }
-sleep 1
+wait_until 60 dialog_active || fail "refused: the dialog never became active"
 xdotool key Return
 wait_window "Orinthal: settings not saved" 20 >/dev/null || fail "no message box told of the refused save"
 [[ ! -s "$work/refused.rc" ]] || fail "the dialog ended after a refused save"
@@ -159,7 +227,7 @@ xdotool key Return
 wait_no_window "Orinthal: settings not saved" 10 || fail "Return left the message box open"
 has_window "Orinthal" || fail "the dialog closed with the message box"
 wine "$probe" unprotect-key || fail "could not give the settings key back"
-sleep 0.5
+wait_until 60 dialog_active || fail "the dialog did not become active again after the message box"
 xdotool key Return
 rc=$(wait_rc refused 30) || exit 1
 [[ "$rc" == 1 ]] || fail "OK after the key was writable again ended the dialog with $rc"
@@ -179,6 +247,10 @@ wine "$probe" centred || fail "the dialog is not centred on its owner"
 xdotool key Escape
 rc=$(wait_rc owned 30) || exit 1
 [[ "$rc" == 0 ]] || fail "Escape ended the owned dialog with $rc"
+# Closed now: a window left open keeps the Wine server, and every later
+# wait for it, busy until its two minutes are up.
+wine "$probe" close-owner || fail "could not close the owner window"
+rc=$(wait_rc owner 30) || exit 1
 
 step "F1 and the window menu open the credits box with the whole credits text"
 delete_settings

@@ -93,13 +93,13 @@ new_prefix() {
 }
 
 # type_message <name> <message>: types the message into the dialog's edit box
-# (five tabs from OK) and presses Return.
+# (eight tabs from OK) and presses Return.
 type_message() {
   local name=$1 message=$2 shown=""
   start_bg "$name" wine "$scr" /c
   wait_window "Orinthal" 60 >/dev/null || { cat "$work/$name.out" >&2; fail "$name: no dialog"; }
   sleep 1
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq 8); do
     xdotool key Tab
     sleep 0.2
   done

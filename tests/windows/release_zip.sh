@@ -35,7 +35,8 @@ cmp -s <(tr -d '\r' <"$work/LICENSE") "$top/LICENSE" || fail "LICENSE is not the
 for credit in "HG731GZ, CC BY 3.0" "ESO/Digitized Sky Survey 2, CC BY 4.0" "https://creativecommons.org/licenses/by/4.0/"; do
   grep -qF "$credit" "$work/CREDITS.txt" || fail "CREDITS.txt lacks $credit"
 done
-for topic in "Install" "Configure" "Uninstall" 'HKEY_CURRENT_USER\Software\Orinthal' "System32" "Orinthal v1.00"; do
+for topic in "Install" "Configure" "Uninstall" 'HKEY_CURRENT_USER\Software\Orinthal' "System32" "Orinthal v1.00" \
+             "msiexec /i" "msiexec /x" "SELECTSCREENSAVER=0" "leaves your settings"; do
   grep -qF "$topic" "$work/README.txt" || fail "README.txt says nothing of $topic"
 done
 

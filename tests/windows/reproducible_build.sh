@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Two builds of one commit give the same module and the same release archive:
+# Two builds of one commit give the same module, the same release archive and
+# the same installer:
 # the source is copied to another place and built there from scratch with the
 # same preset (nothing of the first build is reused), then both are compared
 # byte for byte.
-#   reproducible_build.sh <source tree> <orinthal.scr> <release zip>
+#   reproducible_build.sh <source tree> <orinthal.scr> <release zip> <installer>
 set -uo pipefail
-top=$1 scr=$2 zip=$3
+top=$1 scr=$2 zip=$3 msi=$4
 work=$(mktemp -d /tmp/orinthal-repro.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +18,7 @@ cd "$work/elsewhere" || exit 1
 if ! cmake --preset windows -DORINTHAL_TESTS=OFF >"$work/configure.log" 2>&1; then
   cat "$work/configure.log"; echo "FAIL: second configure"; exit 1
 fi
-if ! cmake --build --preset windows -j2 --target orinthal_release_zip >"$work/build.log" 2>&1; then
+if ! cmake --build --preset windows -j2 --target orinthal_release >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"; echo "FAIL: second build"; exit 1
 fi
 second=$work/elsewhere/build/windows
@@ -28,5 +29,9 @@ fi
 if ! cmp "$zip" "$second/release/$(basename "$zip")"; then
   echo "FAIL: the release archive differs between the two builds"; failures=1
 fi
-((failures == 0)) && echo "PASS: $(stat -c %s "$scr") bytes of module, $(stat -c %s "$zip") bytes of archive, twice the same"
+if ! cmp "$msi" "$second/release/$(basename "$msi")"; then
+  echo "FAIL: the installer differs between the two builds"; failures=1
+fi
+((failures == 0)) &&
+  echo "PASS: $(stat -c %s "$scr") bytes of module, $(stat -c %s "$zip") of archive, $(stat -c %s "$msi") of installer, twice the same"
 exit $failures
