@@ -1,8 +1,8 @@
 # Signs a Windows module or installer with osslsigncode (Authenticode,
-# SHA-256): IN signed into OUT, replaced whole.
+# SHA-256): UNSIGNED signed into SIGNED, replaced whole.
 #   cmake -DCERT=<cert.pem> -DKEY=<key.pem> [-DPASSWORD_FILE=<file>]
-#         -DIN=<file> -DOUT=<file> -P authenticode_sign.cmake
-foreach(input CERT KEY IN OUT)
+#         -DUNSIGNED=<file> -DSIGNED=<file> -P authenticode_sign.cmake
+foreach(input CERT KEY UNSIGNED SIGNED)
   if(NOT DEFINED ${input} OR "${${input}}" STREQUAL "")
     message(FATAL_ERROR "authenticode_sign.cmake: ${input} is not given")
   endif()
@@ -12,13 +12,13 @@ set(password "")
 if(PASSWORD_FILE)
   set(password -readpass ${PASSWORD_FILE})
 endif()
-file(REMOVE ${OUT}.signing)
+file(REMOVE ${SIGNED}.signing)
 execute_process(
   COMMAND ${OSSLSIGNCODE} sign -certs ${CERT} -key ${KEY} ${password} -h sha256
-          -n "Orinthal screen saver" -in ${IN} -out ${OUT}.signing
+          -n "Orinthal screen saver" -in ${UNSIGNED} -out ${SIGNED}.signing
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
-  file(REMOVE ${OUT}.signing)
-  message(FATAL_ERROR "Signing ${IN} failed:\n${output}")
+  file(REMOVE ${SIGNED}.signing)
+  message(FATAL_ERROR "Signing ${UNSIGNED} failed:\n${output}")
 endif()
-file(RENAME ${OUT}.signing ${OUT})
+file(RENAME ${SIGNED}.signing ${SIGNED})

@@ -18,7 +18,7 @@ if(ORINTHAL_SIGNING_CERT OR ORINTHAL_SIGNING_KEY)
   endif()
   set(signing ON)
   find_program(ORINTHAL_OSSLSIGNCODE osslsigncode REQUIRED)
-  # Followed by -DIN=... -DOUT=... and sign_script (cmake -P comes last).
+  # Followed by -DUNSIGNED=... -DSIGNED=... and sign_script (cmake -P comes last).
   set(sign_command ${CMAKE_COMMAND} -DCERT=${ORINTHAL_SIGNING_CERT} -DKEY=${ORINTHAL_SIGNING_KEY}
       -DPASSWORD_FILE=${ORINTHAL_SIGNING_PASSWORD_FILE})
   set(sign_script -P ${PROJECT_SOURCE_DIR}/cmake/authenticode_sign.cmake)
@@ -50,7 +50,7 @@ endforeach()
 if(signing)
   add_custom_command(OUTPUT ${release_dir}/orinthal.scr
     COMMAND ${CMAKE_COMMAND} -E make_directory ${release_dir}
-    COMMAND ${sign_command} -DIN=$<TARGET_FILE:orinthal_scr> -DOUT=${release_dir}/orinthal.scr ${sign_script}
+    COMMAND ${sign_command} -DUNSIGNED=$<TARGET_FILE:orinthal_scr> -DSIGNED=${release_dir}/orinthal.scr ${sign_script}
     DEPENDS orinthal_scr ${PROJECT_SOURCE_DIR}/cmake/authenticode_sign.cmake
             ${ORINTHAL_SIGNING_CERT} ${ORINTHAL_SIGNING_KEY}
     COMMENT "Release: orinthal.scr, signed"
@@ -84,7 +84,7 @@ set(msi_inputs ${release_dir}/orinthal.scr ${PROJECT_SOURCE_DIR}/resources/win32
 if(signing)
   add_custom_command(OUTPUT ${release_msi}
     COMMAND ${msi_rule} -DOUT=${release_msi}.unsigned ${msi_script}
-    COMMAND ${sign_command} -DIN=${release_msi}.unsigned -DOUT=${release_msi} ${sign_script}
+    COMMAND ${sign_command} -DUNSIGNED=${release_msi}.unsigned -DSIGNED=${release_msi} ${sign_script}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${release_msi}.unsigned
     DEPENDS ${msi_inputs} ${PROJECT_SOURCE_DIR}/cmake/authenticode_sign.cmake
     COMMENT "Release: ${release_name}.msi, signed"

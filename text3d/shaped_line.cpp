@@ -1,5 +1,7 @@
 #include "text3d/shaped_line.h"
 
+#include <algorithm>
+
 #include "gl/gl_api.h"
 #include "text3d/glyph_extrusion.h"
 
@@ -24,4 +26,29 @@ FlyingLineList CompileFlyingLine(const ShapedLine& line, const char* utf8)
     compiled.Width = static_cast<float>(line.Width);
     compiled.Text = utf8 != nullptr ? utf8 : "";
     return compiled;
+}
+
+namespace {
+
+// The middle of a glyph's ink, from its origin, along the line.
+double InkMiddle(const ShapedGlyph& glyph)
+{
+    const std::vector<GlyphPoint>& points = glyph.Glyph.Mesh.Triangles;
+    if (points.empty()) {
+        return 0;
+    }
+    double left = points[0].X;
+    double right = points[0].X;
+    for (const GlyphPoint& p : points) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+    }
+    return (left + right) / 2;
+}
+
+}  // namespace
+
+void CentreOver(ShapedGlyph& mark, const ShapedGlyph& letter)
+{
+    mark.X = letter.X + InkMiddle(letter) - InkMiddle(mark);
 }

@@ -23,6 +23,10 @@ struct ShapedLine {
     double Width = 0;                 // the line's advance
 };
 
+// Moves mark along the line so that the middle of its ink stands over the
+// middle of letter's ink (a glyph without ink counts as its origin).
+void CentreOver(ShapedGlyph& mark, const ShapedGlyph& letter);
+
 // Compiles the line into one new display list that draws every glyph in its
 // place and leaves the origin where it was; the result names the list (0:
 // none could be made), its advance and the message it was built for.

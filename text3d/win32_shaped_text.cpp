@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -377,6 +378,13 @@ bool ShapeLine(HDC dc, const wchar_t* face, std::string_view utf8, ShapedLine& l
     std::map<std::pair<std::size_t, WORD>, PreparedGlyph> solids;
     const double scale = 1.0 / EmHeight;
     double pen = 0;
+    // Where each character's first glyph went; the marks drawn from another
+    // face than their letter's, placed over it once the letter is placed.
+    std::vector<std::size_t> glyphOf(text.size(), SIZE_MAX);
+    struct ForeignMarks {
+        std::size_t Letter, First, Count;  // the letter's character; the marks' glyphs
+    };
+    std::vector<ForeignMarks> foreign;
     for (const Run& run : runs) {
         Face& runFace = faces.At(run.Face);
         const wchar_t* chars = wide.data() + starts[run.Start];
@@ -402,6 +410,21 @@ bool ShapeLine(HDC dc, const wchar_t* face, std::string_view utf8, ShapedLine& l
                         glyphs.Attributes.data(), &analysis, advances.data(), offsets.data(), &extent) != S_OK) {
             continue;
         }
+        // Marks alone in their run, in another face than their letter's: that
+        // face's positioning knows nothing of the letter, so they take no
+        // room and are set over it.
+        bool marksOnly = run.Start > 0 && itemOf[run.Start - 1] == run.Item && faceOf[run.Start - 1] != run.Face;
+        for (std::size_t i = run.Start; i < run.Start + run.Length; ++i) {
+            marksOnly = marksOnly && BidiClassOf(text[i]) == BidiClass::NSM;
+        }
+        const std::size_t first = line.Glyphs.size();
+        for (std::size_t i = run.Start; i < run.Start + run.Length; ++i) {
+            const std::size_t k = glyphs.Clusters[static_cast<std::size_t>(starts[i] - starts[run.Start])];
+            glyphOf[i] = first + std::min<std::size_t>(k, glyphs.Ids.size() - 1);
+        }
+        if (marksOnly) {
+            foreign.push_back({run.Start - 1, first, glyphs.Ids.size()});
+        }
         const std::string faceName = Narrow(runFace.Name);
         for (std::size_t k = 0; k < glyphs.Ids.size(); ++k) {
             const WORD id = glyphs.Ids[k];
@@ -416,8 +439,17 @@ bool ShapeLine(HDC dc, const wchar_t* face, std::string_view utf8, ShapedLine& l
             glyph.X = pen + offsets[k].du * scale;
             glyph.Y = offsets[k].dv * scale;
             glyph.Glyph = solid->second;
-            pen += advances[k] * scale;
+            pen += marksOnly ? 0 : advances[k] * scale;
             line.Glyphs.push_back(std::move(glyph));
+        }
+    }
+    for (const ForeignMarks& marks : foreign) {
+        if (glyphOf[marks.Letter] == SIZE_MAX) {
+            continue;
+        }
+        const ShapedGlyph& letter = line.Glyphs[glyphOf[marks.Letter]];
+        for (std::size_t k = marks.First; k < marks.First + marks.Count; ++k) {
+            CentreOver(line.Glyphs[k], letter);
         }
     }
     line.Width = pen;

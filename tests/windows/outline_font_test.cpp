@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
@@ -374,6 +375,119 @@ TEST_F(OutlineFontShaped, CharactersBeyondTheBasicPlaneFallBack)
     EXPECT_LT(line.Glyphs[0].X, line.Glyphs[1].X);
     EXPECT_LT(line.Glyphs[1].X, line.Glyphs[2].X);
     EXPECT_EQ(line.Glyphs[0].FaceFile, line.Glyphs[2].FaceFile);
+}
+
+// The ink's horizontal extent of a glyph on the line: from its left to its
+// right edge, in em units.
+std::pair<double, double> InkSpan(const ShapedGlyph& glyph)
+{
+    double left = 1e9, right = -1e9;
+    for (const GlyphPoint& p : glyph.Glyph.Mesh.Triangles) {
+        left = std::min(left, glyph.X + p.X);
+        right = std::max(right, glyph.X + p.X);
+    }
+    return {left, right};
+}
+
+// Whether the mark's ink stands over the letter's: its middle within the
+// letter's ink, not after it.
+bool Over(const ShapedGlyph& mark, const ShapedGlyph& letter)
+{
+    const auto [markLeft, markRight] = InkSpan(mark);
+    const auto [left, right] = InkSpan(letter);
+    const double middle = (markLeft + markRight) / 2;
+    return middle > left && middle < right;
+}
+
+// Accents typed as a letter and a combining mark come out as the face's own
+// accented letters: the message is composed before it is shaped.
+TEST_F(OutlineFontShaped, DecomposedAccentsAreTheFacesAccentedLetters)
+{
+    const struct {
+        const char* text;
+        const wchar_t* composed;
+    } cases[] = {
+        {"Cafe\xCC\x81 Zoe\xCC\x88 n\xCC\x83", L"Caf\x00E9 Zo\x00EB \x00F1"},
+        // two marks on one letter, in either order: one composed letter
+        {"a\xCC\x8A\xCC\x81 o\xCC\x9B\xCC\x83", L"\x01FB \x1EE1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ShapedLine line = Shape(c.text);
+        ASSERT_EQ(line.Glyphs.size(), std::wcslen(c.composed));
+        const std::vector<unsigned int> expected = Expected(line, c.composed);
+        // Each from a face that has the composed letter (the text's face,
+        // or a fallback for the rarer ones), as that face's own glyph.
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NE(expected[i], 0xFFFFu) << i << " from " << line.Glyphs[i].FaceFile;
+            EXPECT_EQ(line.Glyphs[i].GlyphId, expected[i]) << i;
+        }
+        for (std::size_t i = 1; i < line.Glyphs.size(); ++i)
+            EXPECT_GT(line.Glyphs[i].X, line.Glyphs[i - 1].X) << i;
+    }
+    // The first case all in the text's face.
+    const ShapedLine line = Shape(cases[0].text);
+    for (const ShapedGlyph& glyph : line.Glyphs)
+        EXPECT_EQ(glyph.FaceFile, line.Glyphs[0].FaceFile);
+}
+
+// A combining mark the text's face lacks (a dot below, which has no composed
+// form with x or q) comes from a face that has it, as a letter would, and
+// stands over its letter rather than after it; never the missing glyph.
+TEST_F(OutlineFontShaped, AMarkTheFaceLacksComesFromAFallback)
+{
+    ASSERT_EQ(NominalGlyph("Comic Neue", L'\x0323'), 0xFFFFu) << "the text's face has the dot below after all";
+    ASSERT_NE(NominalGlyph("Comic Neue", L'x'), 0xFFFFu);
+    const ShapedLine line = Shape("x\xCC\xA3q\xCC\xA3");
+    ASSERT_EQ(line.Glyphs.size(), 4u);
+    for (std::size_t letter : {0u, 2u}) {
+        SCOPED_TRACE(letter);
+        const ShapedGlyph& mark = line.Glyphs[letter + 1];
+        EXPECT_EQ(line.Glyphs[letter].GlyphId, NominalGlyph(line.Glyphs[letter].FaceFile, letter == 0 ? L'x' : L'q'));
+        EXPECT_NE(mark.FaceFile, line.Glyphs[letter].FaceFile);
+        EXPECT_EQ(mark.GlyphId, NominalGlyph(mark.FaceFile, L'\x0323')) << "from " << mark.FaceFile;
+        EXPECT_FALSE(mark.Glyph.Mesh.Triangles.empty());
+        EXPECT_TRUE(Over(mark, line.Glyphs[letter]))
+            << "the dot from " << mark.FaceFile << " stands at " << InkSpan(mark).first << " to "
+            << InkSpan(mark).second << ", its letter at " << InkSpan(line.Glyphs[letter]).first << " to "
+            << InkSpan(line.Glyphs[letter]).second;
+    }
+    // The marks take no room of their own: q follows x as it would alone.
+    EXPECT_LT(line.Glyphs[2].X, InkSpan(line.Glyphs[0]).second + 0.3);
+    EXPECT_GT(PolygonsDrawn("x\xCC\xA3q\xCC\xA3"), 0);
+}
+
+// Arabic with its short vowels (harakat): the letters keep their joined
+// forms and each mark, from the letters' face, stands over its letter.
+TEST_F(OutlineFontShaped, ArabicHarakatStandOverTheirLetters)
+{
+    // beh fatha, yeh sukun, teh damma
+    const ShapedLine line = Shape("\xD8\xA8\xD9\x8E\xD9\x8A\xD9\x92\xD8\xAA\xD9\x8F");
+    ASSERT_EQ(line.Glyphs.size(), 6u);
+    const std::string face = line.Glyphs[0].FaceFile;
+    const struct {
+        wchar_t letter, mark;
+    } pairs[] = {{L'\xFE91', L'\x064E'}, {L'\xFEF4', L'\x0652'}, {L'\xFE96', L'\x064F'}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(static_cast<int>(pair.mark));
+        const WORD letterId = NominalGlyph(face, pair.letter);
+        const WORD markId = NominalGlyph(face, pair.mark);
+        ASSERT_NE(letterId, 0xFFFF) << face << " lacks the letter's form";
+        ASSERT_NE(markId, 0xFFFF) << face << " lacks the mark";
+        const ShapedGlyph* letter = nullptr;
+        const ShapedGlyph* mark = nullptr;
+        for (const ShapedGlyph& glyph : line.Glyphs) {
+            EXPECT_EQ(glyph.FaceFile, face);
+            if (glyph.GlyphId == letterId)
+                letter = &glyph;
+            if (glyph.GlyphId == markId)
+                mark = &glyph;
+        }
+        ASSERT_NE(letter, nullptr) << "the joined form is missing";
+        ASSERT_NE(mark, nullptr) << "the mark is missing";
+        EXPECT_FALSE(mark->Glyph.Mesh.Triangles.empty());
+        EXPECT_TRUE(Over(*mark, *letter)) << "the mark stands beside its letter";
+    }
 }
 
 // GDI's outline buffer, walked: a square and a spline come out as closed

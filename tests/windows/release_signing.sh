@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The size of the PE security directory (the Authenticode signature).
 security_size() {
-  "$objdump" -p "$1" | awk '/Security Directory/ { print $3; exit }'
+  "$objdump" -p "$1" | awk '/Security Directory/ { print $4; exit }'
 }
 
 step "the unsigned release"
@@ -29,7 +29,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/ce
 for name in orinthal.scr release.msi; do
   source_file=$scr
   [[ "$name" == *.msi ]] && source_file=$msi
-  cmake -DCERT="$work/cert.pem" -DKEY="$work/key.pem" -DIN="$source_file" -DOUT="$work/$name" \
+  cmake -DCERT="$work/cert.pem" -DKEY="$work/key.pem" -DUNSIGNED="$source_file" -DSIGNED="$work/$name" \
     -P "$top/cmake/authenticode_sign.cmake" >"$work/sign.out" 2>&1 || { cat "$work/sign.out" >&2; fail "signing $name"; }
   osslsigncode verify -CAfile "$work/cert.pem" -in "$work/$name" >"$work/verify.out" 2>&1 ||
     { cat "$work/verify.out" >&2; fail "$name does not verify"; }
