@@ -257,7 +257,9 @@ TEST(DialogControls, AnEditPastTheLimitKeepsWhatFits)
         const std::u16string fitted = FitEditedText(c.before, c.after, c.limit, &caret);
         EXPECT_TRUE(fitted == c.expected) << fitted.size() << " units";
         EXPECT_LE(Utf16Characters(fitted), c.limit);
-        if (c.caret != 0) EXPECT_EQ(caret, c.caret);
+        if (c.caret != 0) {
+            EXPECT_EQ(caret, c.caret);
+        }
     }
     EXPECT_EQ(Utf16Characters(times(smile, 40)), 40u);
     EXPECT_EQ(TextEditUnits, 138);

@@ -17,9 +17,26 @@ scr=$1
 probe=$2
 key='Software\\\\Orinthal'
 
-# dialog_active: the dialog is the active window, taking keys.
-dialog_active() {
+# dialog_ready <X window id>: keys sent now reach the dialog: Wine has made
+# it the active window, and the X server sends keys to its window: the
+# window has the keyboard focus, or no window has (the focus is the root
+# window or follows the pointer) and the pointer is over it. Wine answers the
+# first a moment before the X server does the second.
+dialog_ready() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [[ "$focus" != "$1" ]]; then
+    [[ -z "$focus" ]] || xwininfo -id "$focus" 2>/dev/null | grep -q '(the root window)' || return 1
+    [[ "$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')" == "$1" ]] || return 1
+  fi
   wine "$probe" active >/dev/null 2>&1
+}
+# wait_dialog <name>: waits for the dialog to show and take keys.
+wait_dialog() {
+  local id
+  id=$(wait_window "Orinthal" 60) || { cat "$work/$1.out" >&2; fail "$1: no dialog"; }
+  wait_until 60 dialog_ready "$id" || fail "$1: the dialog never took the keyboard"
+  dialog_id=$id
 }
 
 # run_dialog <name> <keys...> [-- <saver arguments>]: opens the dialog, sends
@@ -31,8 +48,7 @@ run_dialog() {
   while [[ $# -gt 0 && "$1" != "--" ]]; do keys+=("$1"); shift; done
   [[ $# -gt 0 ]] && shift
   start_bg "$name" wine "$scr" "$@"
-  wait_window "Orinthal" 60 >/dev/null || { cat "$work/$name.out" >&2; fail "$name: no dialog"; }
-  wait_until 60 dialog_active || fail "$name: the dialog never became active"
+  wait_dialog "$name"
   for k in "${keys[@]}"; do
     if [[ "$k" == type:* ]]; then
       xdotool type --delay 5 "${k#type:}"
@@ -118,8 +134,7 @@ step "Tab walks the controls top to bottom, each named as a screen reader names 
 expected_names=("OK" "CANCEL" "Background" "Cycle" "Rotation Speed" "Travel Speed" "Star Numbers" "3D Text"
   "Flying 3DText " "X Rotation" "Y Rotation" "Z Rotation" "OK")
 start_bg walk wine "$scr" /c
-wait_window "Orinthal" 60 >/dev/null || { cat "$work/walk.out" >&2; fail "walk: no dialog"; }
-wait_until 60 dialog_active || fail "the dialog never became active"
+wait_dialog walk
 names=()
 focused() {  # the focused control's name once it is no longer $1
   local name
@@ -143,8 +158,7 @@ rc=$(wait_rc walk 30) || exit 1
 step "no argument opens the dialog, centred; the edit box takes at most 69, saves them"
 long=$(printf 'abcdefghij%.0s' $(seq 8))  # 80 characters
 start_bg typed wine "$scr"
-wait_window "Orinthal" 60 >/dev/null || { cat "$work/typed.out" >&2; fail "typed: no dialog"; }
-wait_until 60 dialog_active || fail "the dialog never became active"
+wait_dialog typed
 wine "$probe" centred || fail "the dialog with no owner is not centred on the work area"
 # From OK to the text box: CANCEL, Background, Cycle, Rotation, Travel, Star
 # Numbers, 3D Text, the text.
@@ -179,8 +193,7 @@ flush_registry
 [[ "$(reg_section "$key" | grep '^"Text"=')" == "$saved" ]] || fail "a second open and OK changed the stored value"
 # A paste of 35 more: 29 fit, each whole.
 start_bg pasted wine "$scr" /c
-wait_window "Orinthal" 60 >/dev/null || { cat "$work/pasted.out" >&2; fail "pasted: no dialog"; }
-wait_until 60 dialog_active || fail "the dialog never became active"
+wait_dialog pasted
 [[ "$(wine "$probe" edit-limit | tr -d '\r')" == "138 40" ]] || fail "the box does not show the 40 characters"
 wine "$probe" append 35 || fail "could not paste into the box"
 [[ "$(wine "$probe" edit-limit | tr -d '\r')" == "138 69" ]] || fail "the box does not hold 69 after the paste"
@@ -218,8 +231,7 @@ step "a save the registry refuses is told, and the dialog stays open to try agai
 delete_settings
 wine "$probe" protect-key || fail "could not protect the settings key"
 start_bg refused wine "$scr" /c
-wait_window "Orinthal" 60 >/dev/null || { cat "$work/refused.out" >&2; fail "refused: no dialog"; }
-wait_until 60 dialog_active || fail "refused: the dialog never became active"
+wait_dialog refused
 xdotool key Return
 wait_window "Orinthal: settings not saved" 20 >/dev/null || fail "no message box told of the refused save"
 [[ ! -s "$work/refused.rc" ]] || fail "the dialog ended after a refused save"
@@ -227,7 +239,7 @@ xdotool key Return
 wait_no_window "Orinthal: settings not saved" 10 || fail "Return left the message box open"
 has_window "Orinthal" || fail "the dialog closed with the message box"
 wine "$probe" unprotect-key || fail "could not give the settings key back"
-wait_until 60 dialog_active || fail "the dialog did not become active again after the message box"
+wait_until 60 dialog_ready "$dialog_id" || fail "the dialog did not take the keyboard again after the message box"
 xdotool key Return
 rc=$(wait_rc refused 30) || exit 1
 [[ "$rc" == 1 ]] || fail "OK after the key was writable again ended the dialog with $rc"
@@ -241,8 +253,7 @@ for _ in $(seq 100); do [[ -s "$work/owner.out" ]] && break; sleep 0.2; done
 owner=$(head -n 1 "$work/owner.out" | tr -d '\r')
 [[ "$owner" =~ ^[0-9]+$ ]] || fail "no owner window: $owner"
 start_bg owned wine "$scr" "/c:$owner"
-wait_window "Orinthal" 60 >/dev/null || { cat "$work/owned.out" >&2; fail "owned: no dialog"; }
-sleep 1
+wait_dialog owned
 wine "$probe" centred || fail "the dialog is not centred on its owner"
 xdotool key Escape
 rc=$(wait_rc owned 30) || exit 1
@@ -255,8 +266,7 @@ rc=$(wait_rc owner 30) || exit 1
 step "F1 and the window menu open the credits box with the whole credits text"
 delete_settings
 start_bg credits wine "$scr" /c
-wait_window "Orinthal" 60 >/dev/null || { cat "$work/credits.out" >&2; fail "credits: no dialog"; }
-sleep 1
+wait_dialog credits
 xdotool key F1
 wait_window "Orinthal credits" 20 >/dev/null || fail "F1 opened no credits box"
 wine "$probe" credits || fail "the credits box after F1"
@@ -267,7 +277,7 @@ wait_window "Orinthal credits" 20 >/dev/null || fail "the window menu opened no 
 wine "$probe" credits || fail "the credits box from the window menu"
 xdotool key Escape
 wait_no_window "Orinthal credits" 10 || fail "Escape left the credits box open"
-sleep 0.5
+wait_until 60 dialog_ready "$dialog_id" || fail "the dialog did not take the keyboard again after the credits box"
 xdotool key Escape
 rc=$(wait_rc credits 30) || exit 1
 [[ "$rc" == 0 ]] || fail "the dialog ended with $rc after the credits box"
