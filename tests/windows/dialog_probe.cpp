@@ -13,7 +13,8 @@
 //                               focus, as a screen reader names it: a
 //                               button's own text, else the text of the
 //                               label or frame just before it in window order
-//   dialog_probe active         the dialog is the active window, enabled
+//   dialog_probe active         the dialog is enabled and its thread's active
+//                               window, the focus on one of its controls
 //   dialog_probe protect-key    the settings key readable, not writable
 //   dialog_probe unprotect-key  and writable again
 //   dialog_probe owner          shows a window of its own at 300,200, 500 by
@@ -193,8 +194,17 @@ int main(int argc, char** argv)
     if (std::strcmp(kind, "focus") == 0)
         return Focus();
     if (std::strcmp(kind, "active") == 0) {
+        // Of its own thread: no box over it, active, the focus on one of
+        // its controls. (The desktop's foreground window may stay empty
+        // after a box closes when no window manager runs.)
         HWND dialog = FindWindowA(DialogClass, "Orinthal");
-        return dialog != nullptr && GetForegroundWindow() == dialog && IsWindowEnabled(dialog) ? 0 : 1;
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return dialog != nullptr && IsWindowEnabled(dialog) &&
+                       GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) &&
+                       info.hwndActive == dialog && info.hwndFocus != nullptr && IsChild(dialog, info.hwndFocus)
+                   ? 0
+                   : 1;
     }
     if (std::strcmp(kind, "centred") == 0)
         return Centred();

@@ -17,11 +17,12 @@ scr=$1
 probe=$2
 key='Software\\\\Orinthal'
 
-# dialog_ready <X window id>: keys sent now reach the dialog: Wine has made
-# it the active window, and the X server sends keys to its window: the
-# window has the keyboard focus, or no window has (the focus is the root
-# window or follows the pointer) and the pointer is over it. Wine answers the
-# first a moment before the X server does the second.
+# dialog_ready <X window id>: keys sent now reach the dialog: no box is
+# over it, it is its thread's active window with the focus on a control, and
+# the X server sends keys to its window: the window has the keyboard focus,
+# or no window has (the focus is the root window or follows the pointer) and
+# the pointer is over it. Wine answers the first a moment before the X
+# server does the second.
 dialog_ready() {
   local focus
   focus=$(xdotool getwindowfocus 2>/dev/null)
@@ -31,11 +32,21 @@ dialog_ready() {
   fi
   wine "$probe" active >/dev/null 2>&1
 }
+# until_ready <X window id>: waits for dialog_ready, a bounded number of
+# times (each look starts a Wine program).
+until_ready() {
+  local _
+  for _ in $(seq 240); do
+    dialog_ready "$1" && return 0
+    sleep 0.25
+  done
+  return 1
+}
 # wait_dialog <name>: waits for the dialog to show and take keys.
 wait_dialog() {
   local id
   id=$(wait_window "Orinthal" 60) || { cat "$work/$1.out" >&2; fail "$1: no dialog"; }
-  wait_until 60 dialog_ready "$id" || fail "$1: the dialog never took the keyboard"
+  until_ready "$id" || fail "$1: the dialog never took the keyboard"
   dialog_id=$id
 }
 
@@ -239,7 +250,7 @@ xdotool key Return
 wait_no_window "Orinthal: settings not saved" 10 || fail "Return left the message box open"
 has_window "Orinthal" || fail "the dialog closed with the message box"
 wine "$probe" unprotect-key || fail "could not give the settings key back"
-wait_until 60 dialog_ready "$dialog_id" || fail "the dialog did not take the keyboard again after the message box"
+until_ready "$dialog_id" || fail "the dialog did not take the keyboard again after the message box"
 xdotool key Return
 rc=$(wait_rc refused 30) || exit 1
 [[ "$rc" == 1 ]] || fail "OK after the key was writable again ended the dialog with $rc"
@@ -277,7 +288,7 @@ wait_window "Orinthal credits" 20 >/dev/null || fail "the window menu opened no 
 wine "$probe" credits || fail "the credits box from the window menu"
 xdotool key Escape
 wait_no_window "Orinthal credits" 10 || fail "Escape left the credits box open"
-wait_until 60 dialog_ready "$dialog_id" || fail "the dialog did not take the keyboard again after the credits box"
+until_ready "$dialog_id" || fail "the dialog did not take the keyboard again after the credits box"
 xdotool key Escape
 rc=$(wait_rc credits 30) || exit 1
 [[ "$rc" == 0 ]] || fail "the dialog ended with $rc after the credits box"
