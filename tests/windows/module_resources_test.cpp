@@ -296,4 +296,49 @@ TEST(ModuleResources, DialogTableIdsAtTheirPlaces)
     }
 }
 
+// The controls stand where they always stood, for the mouse and the eye:
+// the order of the rows is the reading order, the places are the template's.
+TEST(ModuleResources, DialogControlsKeepTheirPlaces)
+{
+    const struct {
+        const char* place;
+        int x, y, width, height;
+    } expected[] = {
+        {"buttons.ok", 130, 5, 50, 14},        {"header.subtitle", 10, 20, 122, 8}, {"header.maker", 10, 30, 76, 10},
+        {"stars.caption", 13, 138, 47, 8},     {"header.title", 10, 5, 98, 8},     {"buttons.cancel", 130, 25, 50, 14},
+        {"stars.slider", 61, 132, 112, 20},    {"header.version", 90, 30, 21, 8},  {"stars.low", 67, 153, 17, 8},
+        {"stars.high", 149, 153, 20, 8},       {"background.check", 13, 60, 55, 10}, {"text.frame", 10, 161, 165, 47},
+        {"text.on", 13, 174, 41, 10},          {"text.entry", 59, 172, 112, 14},   {"text.x", 13, 191, 49, 10},
+        {"text.y", 66, 191, 49, 10},           {"text.z", 119, 191, 49, 10},       {"rotate.slider", 7, 97, 84, 15},
+        {"rotate.caption", 14, 86, 69, 8},     {"rotate.low", 14, 114, 25, 8},     {"rotate.high", 69, 114, 20, 8},
+        {"header.credits", 7, 43, 125, 8},     {"travel.caption", 101, 86, 72, 8}, {"travel.slider", 94, 98, 79, 15},
+        {"cycle.caption", 73, 61, 18, 8},      {"cycle.slider", 94, 58, 79, 15},   {"travel.low", 101, 114, 25, 8},
+        {"travel.high", 152, 114, 20, 8},      {"cycle.low", 101, 74, 18, 8},      {"cycle.high", 147, 74, 17, 8},
+    };
+    ASSERT_EQ(std::size(expected), std::size(DialogControlRows));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.place);
+        const DialogControlRow* found = nullptr;
+        for (const DialogControlRow& row : DialogControlRows) {
+            if (std::strcmp(row.Place, e.place) == 0)
+                found = &row;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->X, e.x);
+        EXPECT_EQ(found->Y, e.y);
+        EXPECT_EQ(found->Width, e.width);
+        EXPECT_EQ(found->Height, e.height);
+    }
+    // A screen reader names a slider by the text just before it.
+    for (std::size_t i = 0; i < std::size(DialogControlRows); ++i) {
+        const DialogControlRow& row = DialogControlRows[i];
+        if (row.Kind != DialogControlKind::Slider && row.Kind != DialogControlKind::TickedSlider)
+            continue;
+        SCOPED_TRACE(row.Place);
+        ASSERT_GT(i, 0u);
+        const std::string section = std::string(row.Place).substr(0, std::strcspn(row.Place, "."));
+        EXPECT_EQ(std::string(DialogControlRows[i - 1].Place), section + ".caption");
+    }
+}
+
 }  // namespace
