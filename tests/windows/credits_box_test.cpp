@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "resources/credits.h"
+#include "resources/dialog_table.h"
 #include "resources/win32_resource_ids.h"
 #include "shell/win32_credits_box.h"
 #include "shell/win32_saver_library.h"
@@ -53,7 +56,7 @@ INT_PTR CALLBACK IdleDialogProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
-// Static text 22 of template 2003 says where the credits are, and says it in
+// The template's notice at 7, 43 says where the credits are, and says it in
 // full within its 125 x 8 dialog units in the dialog's own font.
 TEST(CreditsBox, NoticeFitsItsStaticText)
 {
@@ -61,8 +64,12 @@ TEST(CreditsBox, NoticeFitsItsStaticText)
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr,
                                      IdleDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
+    std::size_t row = 0;
+    while (row < std::size(DialogControlRows) && std::strcmp(DialogControlRows[row].Place, "header.credits") != 0)
+        ++row;
+    ASSERT_LT(row, std::size(DialogControlRows));
     HWND notice = GetWindow(dialog, GW_CHILD);
-    for (int i = 1; i < 22 && notice != nullptr; ++i)
+    for (std::size_t i = 0; i < row && notice != nullptr; ++i)
         notice = GetWindow(notice, GW_HWNDNEXT);
     ASSERT_NE(notice, nullptr);
     char text[128] = {};
