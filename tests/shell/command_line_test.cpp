@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "shell/wrapped_text.h"
+#include "shell/options/command_line.h"
+#include "shell/options/wrapped_text.h"
 
 namespace {
 
