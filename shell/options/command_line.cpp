@@ -1,42 +1,20 @@
 #include "shell/options/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
 #include "util/printable_line.h"
 #include "util/utf8_text.h"
 #include "settings/settings_table.h"
+#include "shell/options/program_options.h"
 #include "shell/options/wrapped_text.h"
 
 namespace {
 
-// --help before and after the settings' lines, which come from the table.
-constexpr const char* UsageBeforeSettings =
-    "usage: orinthal [MODE] [OPTIONS]\n"
-    "modes (at most one; without one, a 1024x768 window of its own):\n"
-    "  --window                a window of its own (the default)\n"
-    "  --fullscreen            fill the screen, cursor hidden\n"
-    "  --root                  draw on $XSCREENSAVER_WINDOW, else on the root window;\n"
-    "                          settings come from the command line alone (xscreensaver)\n"
-    "  --saved-root            the same, with the saved settings under the command line's\n"
-    "                          (mate-screensaver, xsecurelock: hosts with no settings panel)\n"
-    "  --window-id ID          draw inside an existing window (hex 0x... or decimal);\n"
-    "                          given with --root, the window id wins\n"
-    "  --snapshot FILE.png     render headless (no X server) and save the last frame\n"
-    "  --configure             open the settings dialog\n"
-    "  --credits               show the credits of the pictures and the licence\n"
-    "  --help                  show this text\n"
-    "  --version               show the program's version\n"
-    "options:\n"
-    "  --size WxH              window or snapshot size (default 1024x768)\n"
-    "  --frames N              frames to render for --snapshot (default 1)\n"
-    "  --seed N                fixed random seed in place of the time and process id\n"
-    "  --delay N               microseconds between frames, 0 to 10000000 (default 50000;\n"
-    "                          a snapshot's frames are not paced)\n"
-    "  --fps, --no-fps         show the frame rate in the lower left corner\n"
-    "accepted as xscreensaver's other hacks accept them, and ignored:\n"
-    "  --visual VISUAL, --install, --noinstall, --mono, --no-mono, --pair\n"
+// --help's heading of the settings' lines, which come from the settings table.
+constexpr const char* SettingsUsageHeading =
     "settings (with --root, over the built-in defaults; otherwise, --saved-root\n"
     "included, over the saved settings of \"orinthal --configure\", for this run only):\n";
 
@@ -54,9 +32,6 @@ std::string DisplaySystemUsage()
 constexpr const char* UsageAfterSettings =
     "Every option may also be spelt with a single dash (-root).\n"
     "Pictures and licence: orinthal --credits\n";
-
-// Where a description starts on a line of --help.
-constexpr std::size_t UsageDescriptionColumn = 26;
 
 // One line of --help per setting: "  --number N", padded, then what it does.
 // Flags without a description that follow each other share one line.
@@ -128,15 +103,22 @@ public:
                 name = name.substr(0, equals);
             }
             option_ = "--" + std::string(name);
-            if (name == "help" || name == "h" || name == "credits" || name == "version") {
-                options_.mode = name == "credits" ? SaverMode::Credits
-                                : name == "version" ? SaverMode::Version
-                                                    : SaverMode::Help;
+            bool negated = false;
+            const ProgramOption* row = FindProgramOption(name, &negated);
+            if (row != nullptr && (row->Id == ProgramOptionId::Help || row->Id == ProgramOptionId::Credits ||
+                                   row->Id == ProgramOptionId::Version)) {
+                options_.mode = row->Mode;
                 result.ok = true;
                 result.options = options_;
                 return result;
             }
-            Handle(name);
+            if (row == nullptr) {
+                if (!SettingOption(name)) {
+                    error_ = "unknown option \"" + argument + "\"";
+                }
+            } else {
+                Handle(*row, negated);
+            }
         }
         if (error_.empty()) {
             CheckCombinations();
@@ -148,68 +130,81 @@ public:
     }
 
 private:
-    void Handle(std::string_view name)
+    void Handle(const ProgramOption& row, bool negated)
     {
-        if (name == "root" || name == "saved-root") {
+        switch (row.Id) {
+        case ProgramOptionId::Root:
+        case ProgramOptionId::SavedRoot: {
             // Both draw where the host says; --saved-root (for hosts with no
             // settings panel) keeps the saved settings under the flags.
-            const bool saved = name == "saved-root";
-            if (Flag() && SetMode(SaverMode::Root)) {
+            const bool saved = row.Id == ProgramOptionId::SavedRoot;
+            if (Flag() && SetMode(row.Mode)) {
                 if (saved ? options_.rootGiven : savedRootGiven_) {
                     error_ = "--root and --saved-root cannot be combined";
                 }
                 (saved ? savedRootGiven_ : options_.rootGiven) = true;
             }
-        } else if (name == "window") {
-            Flag() && SetMode(SaverMode::OwnWindow);
-        } else if (name == "fps" || name == "no-fps") {
+            break;
+        }
+        case ProgramOptionId::Window:
+        case ProgramOptionId::Fullscreen:
+        case ProgramOptionId::Configure:
+            Flag() && SetMode(row.Mode);
+            break;
+        case ProgramOptionId::Fps:
             if (Flag()) {
-                options_.showFps = name == "fps";
-                windowOptionGiven_ = options_.showFps ? "--fps" : windowOptionGiven_;
+                options_.showFps = !negated;
+                given_[static_cast<std::size_t>(row.Id)] |= options_.showFps;
             }
-        } else if (name == "delay") {
-            if (Integer(0, MaxFrameDelayUs, &options_.delayUs)) {
-                windowOptionGiven_ = "--delay";
-            }
-        } else if (name == "install" || name == "noinstall" || name == "mono" || name == "no-mono" ||
-                   name == "pair") {
-            // Colormap, colour and twin-preview choices of older X hacks:
-            // nothing here depends on them.
+            break;
+        case ProgramOptionId::Delay:
+            given_[static_cast<std::size_t>(row.Id)] |= Integer(0, MaxFrameDelayUs, &options_.delayUs);
+            break;
+        case ProgramOptionId::Install:
+        case ProgramOptionId::NoInstall:
+        case ProgramOptionId::Mono:
+        case ProgramOptionId::NoMono:
+        case ProgramOptionId::Pair:
             Flag();
-        } else if (name == "visual") {
+            break;
+        case ProgramOptionId::Visual: {
             // The context takes the visual it needs (own window) or the one
             // the host's window has.
             std::string ignored;
             Value(&ignored);
-        } else if (name == "fullscreen") {
-            Flag() && SetMode(SaverMode::Fullscreen);
-        } else if (name == "configure") {
-            Flag() && SetMode(SaverMode::Configure);
-        } else if (name == "window-id") {
+            break;
+        }
+        case ProgramOptionId::WindowId: {
             std::string value;
-            if (Value(&value) && SetMode(SaverMode::WindowId) && !ParseWindowId(value, &options_.windowId)) {
+            if (Value(&value) && SetMode(row.Mode) && !ParseWindowId(value, &options_.windowId)) {
                 error_ = option_ + ": \"" + value + "\" is not a window id (hex 0x... or decimal)";
             }
-        } else if (name == "snapshot") {
+            break;
+        }
+        case ProgramOptionId::Snapshot: {
             std::string value;
-            if (Value(&value) && SetMode(SaverMode::Snapshot)) {
+            if (Value(&value) && SetMode(row.Mode)) {
                 if (value.empty()) {
                     error_ = option_ + ": needs a file name";
                 }
                 options_.snapshotPath = value;
             }
-        } else if (name == "size") {
+            break;
+        }
+        case ProgramOptionId::Size: {
             std::string value;
-            if (Value(&value)) {
-                ParseSize(value);
-            }
-        } else if (name == "frames") {
+            given_[static_cast<std::size_t>(row.Id)] |= Value(&value) && ParseSize(value);
+            break;
+        }
+        case ProgramOptionId::Frames: {
             int frames = 0;
             if (Integer(1, 100000, &frames)) {
                 options_.frames = frames;
-                framesGiven_ = true;
+                given_[static_cast<std::size_t>(row.Id)] = true;
             }
-        } else if (name == "seed") {
+            break;
+        }
+        case ProgramOptionId::Seed: {
             std::string value;
             uint32_t seed = 0;
             if (Value(&value)) {
@@ -219,8 +214,12 @@ private:
                     error_ = option_ + ": expected a whole number from 0 to 4294967295, got \"" + value + "\"";
                 }
             }
-        } else if (!SettingOption(name)) {
-            error_ = "unknown option \"" + arguments_[index_ - 1] + "\"";
+            break;
+        }
+        case ProgramOptionId::Help:
+        case ProgramOptionId::Credits:
+        case ProgramOptionId::Version:
+            break;  // answered before any other option is looked at
         }
     }
 
@@ -337,7 +336,7 @@ private:
         return true;
     }
 
-    void ParseSize(const std::string& value)
+    bool ParseSize(const std::string& value)
     {
         const std::size_t x = value.find_first_of("xX");
         int width = 0;
@@ -347,22 +346,22 @@ private:
             width > MaxSurfaceSide || height > MaxSurfaceSide) {
             error_ = option_ + ": expected WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSurfaceSide) +
                      ", got \"" + value + "\"";
-            return;
+            return false;
         }
         options_.width = width;
         options_.height = height;
-        sizeGiven_ = true;
+        return true;
     }
 
+    // An option given with a mode it does not combine with: the first in
+    // the table's order.
     void CheckCombinations()
     {
-        const SaverMode mode = options_.mode;
-        if (framesGiven_ && mode != SaverMode::Snapshot) {
-            error_ = "--frames applies only to --snapshot";
-        } else if (sizeGiven_ && mode != SaverMode::Snapshot && mode != SaverMode::OwnWindow) {
-            error_ = "--size applies only to a window of its own or to --snapshot";
-        } else if (windowOptionGiven_ != nullptr && mode == SaverMode::Configure) {
-            error_ = std::string(windowOptionGiven_) + " does not apply to --configure";
+        for (const ProgramOption& row : ProgramOptions()) {
+            if (given_[static_cast<std::size_t>(row.Id)] && (row.Modes & ModeBit(options_.mode)) == 0) {
+                error_ = std::string("--") + row.Name + " " + row.Refused;
+                return;
+            }
         }
     }
 
@@ -372,12 +371,11 @@ private:
     std::optional<std::string> inlineValue_;
     std::string error_;
     SaverOptions options_;
-    bool framesGiven_ = false;
-    bool sizeGiven_ = false;
+    // The options given that some mode refuses, by ProgramOptionId.
+    std::array<bool, static_cast<std::size_t>(ProgramOptionId::Pair) + 1> given_{};
     bool modeGiven_ = false;
     std::string modeOption_;  // the mode option as given, for the message above
     bool savedRootGiven_ = false;
-    const char* windowOptionGiven_ = nullptr;  // --fps or --delay, for the check above
 };
 
 }  // namespace
@@ -434,6 +432,7 @@ bool ReadsStoredSettings(const SaverOptions& options)
 
 const char* UsageText()
 {
-    static const std::string usage = UsageBeforeSettings + SettingsUsage() + DisplaySystemUsage() + UsageAfterSettings;
+    static const std::string usage =
+        ProgramOptionsUsage() + SettingsUsageHeading + SettingsUsage() + DisplaySystemUsage() + UsageAfterSettings;
     return usage.c_str();
 }
