@@ -10,18 +10,7 @@
 
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"  // SettingsOverrides
-
-enum class SaverMode {
-    OwnWindow,   // no mode option: a window of its own
-    Fullscreen,  // --fullscreen
-    Root,        // --root: $XSCREENSAVER_WINDOW or the root window
-    WindowId,    // --window-id ID: inside another program's window
-    Snapshot,    // --snapshot FILE: headless, to a PNG
-    Configure,   // --configure: the settings dialog
-    Help,        // --help
-    Version,     // --version
-    Credits,     // --credits
-};
+#include "shell/options/saver_mode.h"
 
 // The variable that overrides the display system the session chooses
 // (shell/options/display_path.h): "x11" or "wayland".

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/options/command_line.h"
+#include "shell/options/saver_mode.h"
 
 enum class ProgramOptionId {
     Window, Fullscreen, Root, SavedRoot, WindowId, Snapshot, Configure, Credits, Help, Version,
