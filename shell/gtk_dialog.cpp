@@ -20,7 +20,6 @@
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
-#include "shell/posix_held_signals.h"
 
 namespace {
 
@@ -405,18 +404,10 @@ void Finish(Dialog& dialog, bool confirmed)
     dialog.finished = true;
     if (confirmed) {
         SettingsFromControls(ReadControls(dialog), dialog.settings);
+        // A closing signal waits until the file is replaced or left as it
+        // was (the file's replacement holds it).
         std::string problem;
-        bool saved = false;
-        {
-            // A signal that ends the program waits until the file is
-            // replaced or left as it was, so no temporary file of the save
-            // stays behind; a write past the file size limit fails and is
-            // reported instead of ending the program.
-            ReplacementSignals signals;
-            signals.Hold();
-            saved = SaveSettings(dialog.settings, &problem);
-        }
-        if (!saved) {
+        if (!SaveSettings(dialog.settings, &problem)) {
             ShowSaveProblem(dialog, problem);
         }
     }

@@ -5,9 +5,13 @@
 
 #include "shell/config_dialog.h"
 #include "shell/program_version.h"
+#include "util/posix_file_io.h"
 
 int main(int argc, char** argv)
 {
+    // A warning GTK cannot write (stderr at the file size limit, a closed
+    // pipe) is lost, never the end of the program.
+    LetWritesFail();
     // Answered before GTK starts, so that it needs no display. Run as
     // "orinthal --configure --version" the saver answers for itself.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

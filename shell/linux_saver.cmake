@@ -31,7 +31,6 @@ add_library(orinthal_linux_shell STATIC
   startup_preparation.cpp
   snapshot.cpp
   linux_png_file.cpp
-  posix_held_signals.cpp
   lifecycle_trace.cpp
   posix_trace_file.cpp
   posix_seed.cpp

@@ -73,7 +73,8 @@ int RunSnapshot(const SaverOptions& options)
     LoadSettings(settings);
     ApplySettingsOverrides(options.overrides, &settings);
     TraceStep("load-settings");
-    Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading());
+    // Its frames are ticks of the nominal 50 ms, however fast they are drawn.
+    Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading(), FrameCountedChangeClock());
 
     std::string error;
     HeadlessContext* context = CreateHeadlessContext(width, height, &error, DepthBufferBits(settings));
@@ -107,7 +108,7 @@ int RunSnapshot(const SaverOptions& options)
         return 1;
     }
     if (!WritePngFile(options.snapshotPath, width, height, pixels, &error)) {
-        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(options.snapshotPath + ": " + error).c_str());
+        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(error).c_str());
         return 1;
     }
     TraceStep("exit 0");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -85,6 +86,7 @@ struct WaylandSaver {
     bool fullscreen = false;
     bool coverOutputs = false;  // full screen, once the context is there: each output described gets a surface
     Saver* scene = nullptr;           // what is drawn, once the settings are read
+    std::chrono::nanoseconds tickTime{};  // the tick being drawn, for the scene's change clock
     OutputScenes* views = nullptr;    // each output's view of it
     bool sceneStarted = false;
     int largestSide = MaxSurfaceSide;  // the buffer's largest side: this and the GL's viewport
@@ -563,6 +565,8 @@ void RunTicks(WaylandSaver* saver, int64_t periodNs)
         const int64_t now = MonotonicNs();
         const bool ready = AnyReadyToDraw(*saver);
         if (deadline != 0 && now >= deadline && ready) {
+            saver->tickTime = TickTime(std::chrono::nanoseconds(deadline), std::chrono::nanoseconds(now),
+                                       std::chrono::nanoseconds(periodNs));
             bool givenUp = false;
             const bool drawn = DrawTick(saver, &givenUp);
             TraceStep("tick %ld%s", ++tick, givenUp ? " given-up" : "");
@@ -690,7 +694,8 @@ int RunWaylandSaver(const SaverOptions& options)
 
     const SaverSettings settings = LoadRunSettings(options);
     TraceStep("load-settings");
-    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
+    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading(),
+                [&saver] { return saver.tickTime; });
     OutputScenes views(scene);
     saver.scene = &scene;
     saver.views = &views;

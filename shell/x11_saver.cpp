@@ -2,6 +2,7 @@
 // saver window's lifecycle and its 50 ms frame tick, and closing on input.
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "shell/linux_fps_surface.h"
 #include "render/saver.h"
 #include "resources/credits.h"
+#include "util/posix_file_io.h"
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
@@ -106,6 +108,7 @@ struct SaverWindow {
     Cursor blank = None;
     const char* closeReason = nullptr;
     Saver* scene = nullptr;    // what is drawn in it, once started
+    std::chrono::nanoseconds tickTime{};  // the tick being drawn, for the scene's change clock
     std::optional<ScreenChanges> screenChanges;  // own window: the screen and its monitors watched
     bool screenChanged = false;                  // since the last look
     int screenWidth = 0;                         // the screen's size as last seen
@@ -363,6 +366,8 @@ void RunTicks(SaverWindow* saver, SaverFrames* frames, int64_t periodNs)
 
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
+            saver->tickTime = TickTime(std::chrono::nanoseconds(deadline), std::chrono::nanoseconds(now),
+                                       std::chrono::nanoseconds(periodNs));
             const FrameOutcome outcome = DrawSaverFrame(frames, *saver->scene, ClosingCheck{ClosingDuringFrame, saver});
             TraceStep("tick %ld%s", ++tick, outcome == FrameOutcome::GivenUp ? " given-up" : "");
             if (BetweenFrames(*saver->scene) || tick == 1) {
@@ -498,7 +503,8 @@ int RunX11Saver(const SaverOptions& options)
                       &saver.pointerY, &windowX, &windowY, &buttons);
     }
     TraceStep("load-settings");
-    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
+    Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading(),
+                [&saver] { return saver.tickTime; });
     saver.scene = &scene;
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);
@@ -634,6 +640,8 @@ static int RunProgram(int argc, char** argv)
 int main(int argc, char** argv)
 {
     NoteProgramStart();
+    // A message or a picture that cannot be written is an error, never the end.
+    LetWritesFail();
     // The last resort: an allocation of ours that fails where nothing could
     // do without it ends the program with a message, not an abort and a core.
     try {

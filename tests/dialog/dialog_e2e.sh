@@ -296,7 +296,9 @@ sigterm-during-save)
     # file system without O_TMPFILE, as ORINTHAL_NO_TMPFILE makes every
     # folder): the dialog holds the signal until the file is replaced, then
     # ends by it; the file is whole and nothing else is left. gdb stops the
-    # dialog inside the write and sends the signal from there.
+    # dialog inside the write and resumes it with the signal (gdb's own
+    # "signal", no call into the stopped program, which some processors'
+    # extended state keeps gdb from making).
     command -v gdb >/dev/null || { echo "SKIP ($scenario): gdb is not installed"; exit 77; }
     [[ -n ${ORINTHAL_NO_TMPFILE:-} ]] || { echo "SKIP ($scenario): no module to take O_TMPFILE away"; exit 77; }
     sample_store
@@ -304,7 +306,7 @@ sigterm-during-save)
         -ex 'handle SIGTERM nostop noprint pass' \
         -ex "set environment LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$ORINTHAL_NO_TMPFILE" \
         -ex "set environment ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        -ex 'break WriteAll' -ex run -ex 'call (int)kill((int)getpid(), 15)' -ex delete -ex continue \
+        -ex 'break WriteAll' -ex run -ex delete -ex 'signal SIGTERM' \
         -ex 'printf "exit signal %d\n", $_exitsignal' --args "${dialog[@]}" >"$work/dialog.err" 2>&1 &
     dialog_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orinthal$' | head -n 1) ||
@@ -331,6 +333,10 @@ no-display)
     [[ $status -ne 0 ]] || fail "exit status 0 without a display"
     grep -q "no X display" "$work/dialog.err" || fail "no clear message"
     [[ ! -e $settings ]] || fail "a settings file was written"
+    # Its message past the file size limit is lost, never its death by SIGXFSZ.
+    status=0
+    (ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY "${dialog[@]}" 2>"$work/limited.err") || status=$?
+    [[ $status -eq 1 ]] || fail "past the file size limit: exit status $status, expected 1"
     ;;
 *)
     fail "unknown scenario"
