@@ -5,9 +5,9 @@
 // frames, at least 21 of them, which is a second only at the nominal 20
 // frames a second: a faster frame rate (a short --delay, a compositor's
 // frame callbacks) would bring the changes closer. So a change that falls due
-// less than a second after a sky's last one (its first frame on the screen
-// counts as one) waits for that second on the clock, and the frames go on
-// counting meanwhile.
+// less than a second after the frame that first drew the sky's pictures
+// (its very first frame, or the one after its last change) began waits for
+// that second on the clock, and the frames go on counting meanwhile.
 #include <chrono>
 #include <functional>
 

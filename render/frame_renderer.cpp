@@ -262,16 +262,15 @@ void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing,
 {
     if (now) {
         if (!sky.LastChange) {
-            sky.LastChange = now;  // the first frame on the screen
+            sky.LastChange = now;  // the first frame of these pictures
         } else if (*now - *sky.LastChange < ShortestChangeInterval) {
             return;  // held: the frame counter goes on past the cycle
         }
     }
     GalaxySet& galaxies = sky.Galaxies;
     if (galaxies.FrameCounter > galaxies.FramesPerCycle) {
-        if (now) {
-            sky.LastChange = now;
-        }
+        // Timed from the next frame, the first that draws the change.
+        sky.LastChange.reset();
         // No one will see the next galaxies of a program that is closing.
         if (galaxies.Galaxies != nullptr && !closing()) {
             RegenerateGalaxies(galaxies, settings.Number, sky.Random);

@@ -26,8 +26,9 @@ struct Sky {
     int TextPhase = 0;
     float TextSpin = 0;                           // degrees
     TextColourCycle TextColour;
-    // When the sky last changed whole on the saver's clock (its first frame
-    // shown, then each cycle's end); none before its first frame.
+    // When the frame that first drew the sky's pictures and galaxies began,
+    // on the saver's clock: its first frame's, then the one after each
+    // cycle's end; none until that frame.
     std::optional<std::chrono::nanoseconds> LastChange;
 };
 

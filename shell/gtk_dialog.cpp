@@ -17,6 +17,7 @@
 #include "resources/credits.h"
 #include "resources/dialog_table.h"
 #include "settings/dialog_controls.h"
+#include "util/posix_file_io.h"
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/config_dialog.h"
@@ -459,6 +460,9 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
 
 int RunConfigurationDialog(int argc, char** argv)
 {
+    // A warning GTK cannot write (stderr at the file size limit, a closed
+    // pipe) is lost, never the end of the dialog.
+    LetWritesFail();
     if (!gtk_init_check(&argc, &argv)) {
         const char* display = g_getenv("DISPLAY");
         if (display == nullptr || *display == '\0') {

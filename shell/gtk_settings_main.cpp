@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    // A warning GTK cannot write (stderr at the file size limit, a closed
-    // pipe) is lost, never the end of the program.
+    // An answer that cannot be written (stdout at the file size limit, a
+    // closed pipe) is an exit status, never the end by a signal.
     LetWritesFail();
     // Answered before GTK starts, so that it needs no display. Run as
     // "orinthal --configure --version" the saver answers for itself.

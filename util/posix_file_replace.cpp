@@ -321,16 +321,18 @@ std::string CheckTarget(const std::string& path, TargetPlace* target, bool* nonR
     if (!S_ISDIR(info.st_mode)) {
         return folder + " is not a folder";
     }
+    // Checked first: the kernel's answer for such a folder is a bare
+    // "Operation not permitted".
+    if (const std::string flag = ReplacementBlockingFlag(folder); !flag.empty()) {
+        return "cannot write " + path + ": the folder " + folder + " is " + flag +
+               "; write it elsewhere, or lift the flag with chattr";
+    }
     if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         return FileProblem("cannot write in the folder " + folder, errno);
     }
-    if (const std::string flag = ReplacementBlockingFlag(folder); !flag.empty()) {
-        return "the folder " + folder + " is " + flag + ": no file in it can be replaced; " + NameOf(path) +
-               " is left as it is";
-    }
     if (const std::string flag = target->exists ? ReplacementBlockingFlag(target->place) : std::string();
         !flag.empty()) {
-        return path + " is " + flag + " and cannot be replaced; it is left as it is";
+        return path + " is " + flag + " and cannot be replaced; it is left as it is (chattr lifts the flag)";
     }
     // As cp would: a file this user may not write is not replaced either.
     if (target->exists && faccessat(AT_FDCWD, target->place.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -119,9 +119,10 @@ TEST_F(Frame, CycleLastsAtLeastOneSecond)
 }
 
 // Frames come as fast as the program draws them (--delay 0, a fast
-// compositor): a second on the clock still passes between two whole-screen
-// changes, counted from the first frame shown; a held change keeps the frame
-// counter going and comes with the first frame shown a second after the last.
+// compositor): a second on the clock still passes from the frame that first
+// draws a sky's pictures (its first, or the one after a change) to the next
+// change; a held change keeps the frame counter going and comes at the end of
+// the first frame that begins a second after that one.
 // At the nominal 50 ms, or slower, the frames alone decide, as they always did.
 TEST_F(Frame, WholeScreenChangesStayASecondApartAtAnyFrameRate)
 {
@@ -131,11 +132,11 @@ TEST_F(Frame, WholeScreenChangesStayASecondApartAtAnyFrameRate)
         milliseconds framePeriod;
         std::vector<int> changes;  // the frames after which the picture changed
     } cases[] = {
-        { 0, milliseconds(7), { 144, 287, 430 } },  // 1008 ms after frame 1, then after each change
-        { 0, milliseconds(10), { 101, 201, 301 } },
+        { 0, milliseconds(7), { 144, 288, 432 } },  // 1001 ms after frame 1, then after the one after each change
+        { 0, milliseconds(10), { 101, 202, 303 } },
         { 0, milliseconds(50), { 21, 42, 63 } },
         { 0, milliseconds(100), { 21, 42, 63 } },
-        { 2, milliseconds(10), { 101, 201, 301 } },  // 41 frames are 410 ms
+        { 2, milliseconds(10), { 101, 202, 303 } },  // 41 frames are 410 ms
         { 2, milliseconds(40), { 41, 82, 123 } },    // 1.6 s, held by nothing
         { 0, milliseconds(0), {} },                  // the clock stands still: no change at all
     };
