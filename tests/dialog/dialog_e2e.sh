@@ -291,6 +291,28 @@ save-over-limit-refused)
     cmp -s "$settings" "$work/before" || fail "the file changed"
     [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
     ;;
+hand-edited-file-kept)
+    # A file edited by hand, CRLF line ends, a byte-order mark, a stray line,
+    # a group with brackets in its name and its keys, a zero byte inside
+    # another group's value and bytes that are not UTF-8: OK saves the one
+    # value changed (Number, at the slider's top) in its own line, and every
+    # other byte of the file stays as it was.
+    mkdir -p "$(dirname "$settings")"
+    {
+        printf '\xef\xbb\xbf# my settings \xe9t\xe9\r\n'
+        sample_store
+        cat "$settings"
+        printf 'a line of my own\r\n[My[Weird]Group]\r\nColour=blue\r\n[Mine]\r\nNote=a\0b\r\n'
+    } | sed 's/$/\r/; s/\r\r$/\r/' >"$work/hand-edited"
+    cp "$work/hand-edited" "$settings"
+    sed 's/^Data=3000\r$/Data=5000\r/' "$work/hand-edited" >"$work/expected"
+    open_dialog
+    to_control 2 && keys End
+    keys Return
+    closed
+    cmp -s "$settings" "$work/expected" ||
+        { diff <(od -c "$work/expected") <(od -c "$settings") >&2; fail "more than the changed line differs"; }
+    ;;
 sigterm-during-save)
     # SIGTERM while the save writes the new file under a name of its own (a
     # file system without O_TMPFILE, as ORINTHAL_NO_TMPFILE makes every
