@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "gl/frame_surface.h"
@@ -40,6 +41,8 @@ public:
     // their star counts until their next rebuild.
     void UseSettings(const SaverSettings& settings) { settings_ = settings; }
     uint32_t Seed() const { return seed_; }
+    // Times whole-screen changes by this clock from the next frame on.
+    void UseChangeClock(ChangeClock clock) { clock_ = std::move(clock); }
     // Whether InitScene makes the font's lists: with the text off no frame
     // draws them (unless every picture and the font are wanted at start).
     bool WantsFont() const;
