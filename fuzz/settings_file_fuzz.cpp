@@ -1,11 +1,12 @@
 // Fuzzes the settings file parser. The file is the user's to edit (or to
 // damage), so any bytes at all must parse without a crash, keep every value
 // within its length limit, and what was kept must come back unchanged after
-// being written out and read again, alone or over the file it came from: a
-// save never loses or alters a value.
+// being written out and read again; saved over the file it came from they
+// leave it byte for byte as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "settings/linux_settings_format.h"
@@ -45,8 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Written back over the file they came from, as a save writes them: the
     // same values read back, whatever else the file holds.
-    const StoredSettingsValues merged = ParseSettingsFile(FormatSettingsFile(values, text));
-    if (!SameValues(values, merged)) {
+    // Saved over the file they came from, the values change nothing in it.
+    std::string edited;
+    std::string problem;
+    const bool saved = EditSettingsFile(values, text, &edited, &problem);
+    if (!text.empty() && (!saved || edited != text)) {
+        std::abort();
+    }
+    if (saved && !SameValues(values, ParseSettingsFile(edited))) {
         std::abort();
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "galaxy/galaxy_set.h"
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
+#include "render/change_clock.h"
 #include "render/closing_check.h"
 #include "render/frame_steps.h"
 #include "render/view.h"
@@ -256,10 +257,20 @@ bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, 
     return true;
 }
 
-void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing)
+void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing,
+                 std::optional<std::chrono::nanoseconds> now)
 {
+    if (now) {
+        if (!sky.LastChange) {
+            sky.LastChange = now;  // the first frame of these pictures
+        } else if (*now - *sky.LastChange < ShortestChangeInterval) {
+            return;  // held: the frame counter goes on past the cycle
+        }
+    }
     GalaxySet& galaxies = sky.Galaxies;
     if (galaxies.FrameCounter > galaxies.FramesPerCycle) {
+        // Timed from the next frame, the first that draws the change.
+        sky.LastChange.reset();
         // No one will see the next galaxies of a program that is closing.
         if (galaxies.Galaxies != nullptr && !closing()) {
             RegenerateGalaxies(galaxies, settings.Number, sky.Random);

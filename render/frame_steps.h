@@ -1,6 +1,9 @@
 #pragma once
 // The steps a frame is made of, for the renderer's own files, the tests and
 // the benchmark. Each leaves the resting GL state as it found it.
+#include <chrono>
+#include <optional>
+
 #include "galaxy/galaxy_set.h"
 #include "render/closing_check.h"
 #include "render/scene_resources.h"
@@ -48,6 +51,10 @@ bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const Sprit
 bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
                   float timeScale, ClosingCheck closing);
 
-// After the frame is shown: a sky at its cycle's end gets new galaxies (unless
-// the program is closing) and the next picture.
-void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing);
+// After the frame is shown, now being the frame's time on the saver's clock
+// (none when time is counted in frames): a sky at its cycle's end gets new galaxies (unless the
+// program is closing) and the next picture, once a second has passed since
+// its last change (render/change_clock.h); until then its frames go on
+// counting past the cycle.
+void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing,
+                 std::optional<std::chrono::nanoseconds> now);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "galaxy/galaxy_shapes.h"
 #include "gl/gl_api.h"
@@ -27,8 +28,8 @@ bool SamePlace(const MonitorArea& a, int aHeight, const MonitorArea& b, int bHei
 
 }  // namespace
 
-Saver::Saver(const SaverSettings& settings, uint32_t seed, PictureLoading loading)
-    : settings_(settings), seed_(seed)
+Saver::Saver(const SaverSettings& settings, uint32_t seed, PictureLoading loading, ChangeClock clock)
+    : settings_(settings), seed_(seed), clock_(std::move(clock))
 {
     resources_.Backgrounds.Loading = loading;
     views_.push_back(std::make_unique<View>());
@@ -178,6 +179,14 @@ void Saver::SetMonitorAreas(int width, int height, std::span<const MonitorArea> 
     divided_ = true;
 }
 
+std::optional<std::chrono::nanoseconds> Saver::FrameTime() const
+{
+    if (!clock_) {
+        return std::nullopt;
+    }
+    return clock_();
+}
+
 unsigned int Saver::ClearMask() const
 {
     return NeedsDepthBuffer(settings_) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
@@ -190,6 +199,7 @@ int Saver::SceneCount() const
 
 FrameOutcome Saver::RenderFrame(FrameSurface* surface, ClosingCheck closing)
 {
+    const std::optional<std::chrono::nanoseconds> now = FrameTime();
     const float s = FrameTimeScale(settings_);
     // One clear for the whole drawable: black wherever no view is.
     glClear(ClearMask());
@@ -219,7 +229,7 @@ FrameOutcome Saver::RenderFrame(FrameSurface* surface, ClosingCheck closing)
     PresentFrame(surface);
 
     for (size_t k = 0; k < static_cast<size_t>(SceneCount()); ++k) {
-        EndSkyCycle(views_[k]->Sky, settings_, closing);
+        EndSkyCycle(views_[k]->Sky, settings_, closing, now);
     }
     return FrameOutcome::Presented;
 }
@@ -270,6 +280,7 @@ FrameOutcome Saver::RenderViewFrame(ViewId id, FrameSurface* surface, int width,
     if (view == nullptr) {
         return FrameOutcome::GivenUp;
     }
+    const std::optional<std::chrono::nanoseconds> now = FrameTime();
     const float s = FrameTimeScale(settings_);
     glClear(ClearMask());
     view->Area = MonitorArea{ 0, 0, width, height };
@@ -279,6 +290,6 @@ FrameOutcome Saver::RenderViewFrame(ViewId id, FrameSurface* surface, int width,
     }
     glFinish();
     PresentFrame(surface);
-    EndSkyCycle(view->Sky, settings_, closing);
+    EndSkyCycle(view->Sky, settings_, closing, now);
     return FrameOutcome::Presented;
 }

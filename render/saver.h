@@ -11,11 +11,14 @@
 // RemoveView; the others keep their skies.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "gl/frame_surface.h"
 #include "render/background_textures.h"
+#include "render/change_clock.h"
 #include "render/closing_check.h"
 #include "render/monitor_layout.h"
 #include "render/scene_resources.h"
@@ -25,9 +28,10 @@
 class Saver {
 public:
     // A saver drawing with settings, its first sky from seed; the loading
-    // choice says when the pictures become textures.
+    // choice says when the pictures become textures, the clock how whole-screen
+    // changes are kept a second apart (render/change_clock.h).
     Saver(const SaverSettings& settings, uint32_t seed,
-          PictureLoading loading = PictureLoading::AllAtStart);
+          PictureLoading loading = PictureLoading::AllAtStart, ChangeClock clock = MonotonicChangeClock());
     ~Saver();
     Saver(const Saver&) = delete;
     Saver& operator=(const Saver&) = delete;
@@ -37,6 +41,8 @@ public:
     // their star counts until their next rebuild.
     void UseSettings(const SaverSettings& settings) { settings_ = settings; }
     uint32_t Seed() const { return seed_; }
+    // Times whole-screen changes by this clock from the next frame on.
+    void UseChangeClock(ChangeClock clock) { clock_ = std::move(clock); }
     // Whether InitScene makes the font's lists: with the text off no frame
     // draws them (unless every picture and the font are wanted at start).
     bool WantsFont() const;
@@ -111,8 +117,13 @@ private:
     // What each frame clears: the depth buffer only when the text uses it.
     unsigned int ClearMask() const;
 
+    // The frame's time on the change clock, read as it begins; none when
+    // time is counted in frames.
+    std::optional<std::chrono::nanoseconds> FrameTime() const;
+
     SaverSettings settings_;
     uint32_t seed_;
+    ChangeClock clock_;
     SceneResources resources_;
     std::vector<std::unique_ptr<View>> views_;  // never empty
     bool divided_ = false;                      // the views divide one drawable

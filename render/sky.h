@@ -4,7 +4,9 @@
 // spun, the text's place, spin and colour, and which picture is behind. Two
 // views never share one; the pictures and the font they draw with belong to
 // the GL context (render/scene_resources.h).
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "galaxy/galaxy_set.h"
 #include "galaxy/random_source.h"
@@ -24,6 +26,10 @@ struct Sky {
     int TextPhase = 0;
     float TextSpin = 0;                           // degrees
     TextColourCycle TextColour;
+    // When the frame that first drew the sky's pictures and galaxies began,
+    // on the saver's clock: its first frame's, then the one after each
+    // cycle's end; none until that frame.
+    std::optional<std::chrono::nanoseconds> LastChange;
 };
 
 // Builds a new sky from seed: the galaxy set, then the three start phases,

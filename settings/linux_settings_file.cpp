@@ -53,7 +53,8 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
     }
     FileReplacement replacement;
     std::string error;
-    if (!BeginFileReplacement(path, 0600, &replacement, &error)) {
+    // A closing signal waits until the save is done or left undone.
+    if (!BeginFileReplacement(path, 0600, &replacement, &error, SignalsWhileWriting::Wait)) {
         *problem = "cannot save the settings: " + error;
         return false;
     }
@@ -214,7 +215,14 @@ bool CloseSettingsKey(SettingsKey* key, std::string* problem)
     bool ok = true;
     if (!key->path.empty()) {
         std::string scratch;
-        ok = ReplaceFile(key->path, FormatSettingsFile(key->values, key->original), problem != nullptr ? problem : &scratch);
+        std::string& reason = problem != nullptr ? *problem : scratch;
+        std::string text;
+        ok = EditSettingsFile(key->values, key->original, &text, &reason);
+        if (!ok) {
+            reason = "cannot save the settings: in " + key->path + " " + reason + "; nothing was saved";
+        } else {
+            ok = ReplaceFile(key->path, text, &reason);
+        }
     }
     delete key;
     return ok;

@@ -130,11 +130,6 @@ GText GetString(GKeyFile* file, const char* group, const char* key)
     return text;
 }
 
-bool SameValue(const StoredSettingsValue& a, const StoredSettingsValue& b)
-{
-    return a.name == b.name && a.type == b.type && a.data == b.data && a.units == b.units;
-}
-
 // A DWORD's Data: a signed decimal for 4 bytes, 0 to 255 for 1 byte.
 bool DecodeDword(const char* data, int64_t size, std::string* bytes)
 {
@@ -274,11 +269,7 @@ void EncodeValue(GKeyFile* file, const StoredSettingsValue& value)
 // only the lines it refuses. Null when even that does not load.
 KeyFilePtr LoadKeyFile(std::string_view text, GKeyFileFlags flags)
 {
-    // An editor's UTF-8 byte-order mark is not part of the first group line.
-    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
-        text.remove_prefix(ByteOrderMark.size());
-    }
+    text = WithoutByteOrderMark(text);
     KeyFilePtr file(g_key_file_new());
     if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), flags, nullptr)) {
         const std::string kept = KeepParsableLines(text);
@@ -310,36 +301,13 @@ StoredSettingsValues ParseSettingsFile(std::string_view text)
     return values;
 }
 
-std::string FormatSettingsFile(const StoredSettingsValues& values, std::string_view original)
+std::string FormatSettingsFile(const StoredSettingsValues& values)
 {
-    // The user's comments, groups and keys stay as they are written, each
-    // value's raw text included; only the values' own keys are written anew.
-    KeyFilePtr file = LoadKeyFile(original, static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS |
-                                                                         G_KEY_FILE_KEEP_TRANSLATIONS));
-    if (file == nullptr) {
-        file.reset(g_key_file_new());
-    }
-    const StoredSettingsValues before = ParseSettingsFile(original);
+    KeyFilePtr file(g_key_file_new());
     for (const StoredSettingsValue& value : values) {
-        // A value the file holds as it is stays as the user wrote it.
-        if (std::any_of(before.begin(), before.end(), [&](const auto& old) { return SameValue(old, value); })) {
-            continue;
-        }
-        // Each key of the value set where it stands; a data key of another
-        // kind than the one written now, which would be read first, removed.
-        KeyFilePtr written(g_key_file_new());
-        EncodeValue(written.get(), value);
-        const char* group = value.name.c_str();
-        for (const char* key : {"Type", "Length", "Data", "Hex", "Tail"}) {
-            if (const GText text = GetString(written.get(), group, key)) {
-                g_key_file_set_string(file.get(), group, key, text.get());
-            } else {
-                g_key_file_remove_key(file.get(), group, key, nullptr);
-            }
-        }
+        EncodeValue(file.get(), value);
     }
-    const GText comment(g_key_file_get_comment(file.get(), nullptr, nullptr, nullptr));
-    if (!values.empty() && (comment == nullptr || comment.get()[0] == '\0')) {
+    if (!values.empty()) {
         g_key_file_set_comment(file.get(), nullptr, nullptr,
                                " Orinthal settings: one group per value, with its type, its data\n"
                                " length in bytes and its data (Tail and Hex are hexadecimal bytes).",
@@ -348,4 +316,23 @@ std::string FormatSettingsFile(const StoredSettingsValues& values, std::string_v
     gsize length = 0;
     const GText text(g_key_file_to_data(file.get(), &length, nullptr));
     return std::string(text.get(), length);
+}
+
+std::vector<SettingsKeyLine> EncodedKeyLines(const StoredSettingsValue& value)
+{
+    KeyFilePtr file(g_key_file_new());
+    EncodeValue(file.get(), value);
+    std::vector<SettingsKeyLine> lines;
+    for (const char* key : OwnedSettingsKeys) {
+        // The value as it stands in the file, escapes and all.
+        if (const GText text{g_key_file_get_value(file.get(), value.name.c_str(), key, nullptr)}) {
+            lines.push_back({key, std::string(key) + "=" + text.get()});
+        }
+    }
+    return lines;
+}
+
+bool SettingsFileLoadsWhole(std::string_view text)
+{
+    return LoadsAsKeyFile(std::string(WithoutByteOrderMark(text)));
 }

@@ -44,11 +44,50 @@ struct StoredSettingsValue {
 
 using StoredSettingsValues = std::vector<StoredSettingsValue>;
 
+inline bool SameStoredValue(const StoredSettingsValue& a, const StoredSettingsValue& b)
+{
+    return a.name == b.name && a.type == b.type && a.data == b.data && a.units == b.units;
+}
+
 // The values a settings file holds, in file order. A line or a value that
 // cannot be parsed is left out; it never stops the others from being read.
 StoredSettingsValues ParseSettingsFile(std::string_view text);
 
-// The file text for the values, in their order. Written over original (the
-// file as it was), which keeps everything else it holds as it was written:
-// comments, blank lines, other groups and keys, values that cannot be read.
-std::string FormatSettingsFile(const StoredSettingsValues& values, std::string_view original = {});
+// The file text for the values, in their order, as a new file.
+std::string FormatSettingsFile(const StoredSettingsValues& values);
+
+// The keys of a value's group that belong to the value: a save writes these
+// and no other line of the file.
+inline constexpr const char* OwnedSettingsKeys[] = {"Type", "Length", "Data", "Hex", "Tail"};
+
+// One key of a value's group as a save writes it: "Key=text", escaped as the
+// parser reads it.
+struct SettingsKeyLine {
+    std::string key;
+    std::string line;
+};
+// The lines of the value's owned keys, in the order they are written.
+std::vector<SettingsKeyLine> EncodedKeyLines(const StoredSettingsValue& value);
+
+// Whether the key-file parser takes the text whole (a byte-order mark at the
+// start passed over). One it refuses is read line by line: each line it
+// refuses is left out, and the keys after a group line it refuses with it.
+bool SettingsFileLoadsWhole(std::string_view text);
+
+// The text without one UTF-8 byte-order mark at its start.
+inline std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    return text.substr(0, ByteOrderMark.size()) == ByteOrderMark ? text.substr(ByteOrderMark.size()) : text;
+}
+
+// The values written over original, the file as it was (a hand-edited one
+// included): only the lines of their owned keys in their groups change, and
+// each missing key or group is added; every other byte stays as it was
+// (comments, blank lines, other groups and keys, lines the parser refuses,
+// zero bytes, a byte-order mark, CRLF line ends, bytes that are not UTF-8).
+// A value the file holds as it is keeps its lines. False, with the reason in
+// one line, when the text would not read back as these values; nothing is to
+// be written then. An empty original gives a new file.
+bool EditSettingsFile(const StoredSettingsValues& values, std::string_view original, std::string* text,
+                      std::string* problem);

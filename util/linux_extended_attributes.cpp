@@ -20,8 +20,8 @@ constexpr int ReadAttempts = 4;
 
 std::string Described(std::string_view name, int error)
 {
-    const std::string what = name == AccessList ? "the access control list" : "the attribute " + std::string(name);
-    return what + ": " + std::strerror(error);
+    const std::string what = name == AccessList ? "its access control list" : "its extended attribute " + std::string(name);
+    return what + " (" + std::strerror(error) + ")";
 }
 
 // Reads a list of names or a value: size asked first, then read; again if it
@@ -73,7 +73,7 @@ std::string CopyExtendedAttributes(const std::string& place, int fd)
     std::vector<char> list;
     if (!ReadSized([&](char* into, std::size_t size) { return llistxattr(place.c_str(), into, size); }, &list)) {
         // A file system without extended attributes gives neither file any.
-        return Unsupported(errno) ? std::string() : "the extended attributes: " + std::string(std::strerror(errno));
+        return Unsupported(errno) ? std::string() : "its extended attributes (" + std::string(std::strerror(errno)) + ")";
     }
     const std::vector<std::string> old = Names(list);
     for (const std::string& name : old) {
@@ -97,7 +97,7 @@ std::string CopyExtendedAttributes(const std::string& place, int fd)
         }
     }
     if (!ReadSized([&](char* into, std::size_t size) { return flistxattr(fd, into, size); }, &list)) {
-        return Unsupported(errno) ? std::string() : "the extended attributes: " + std::string(std::strerror(errno));
+        return Unsupported(errno) ? std::string() : "its extended attributes (" + std::string(std::strerror(errno)) + ")";
     }
     for (const std::string& name : Names(list)) {
         if (std::find(old.begin(), old.end(), name) != old.end() || name.starts_with(SecurityPrefix)) {

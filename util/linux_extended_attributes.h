@@ -8,6 +8,7 @@
 // Gives the open file fd exactly the extended attributes of the file at
 // place (which is no link): each one of the old file's set, each one the new
 // file got otherwise (an inherited default list) removed, except a security
-// label the system gives itself. Empty when done; else why not, in a few
-// words ("the access control list: Operation not permitted").
+// label the system gives itself. Empty when done; else what could not be
+// kept and why, in a few words ("its access control list (Operation not
+// permitted)").
 std::string CopyExtendedAttributes(const std::string& place, int fd);

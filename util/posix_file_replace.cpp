@@ -14,11 +14,11 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "util/linux_extended_attributes.h"
+#include "util/linux_inode_flags.h"
 
 namespace {
 
@@ -39,11 +39,6 @@ std::string NameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Reason(const std::string& what, int error)
-{
-    return what + ": " + std::strerror(error);
 }
 
 std::string RandomSuffix()
@@ -224,22 +219,6 @@ std::string NonRegularFileKind(mode_t mode)
     return "not a regular file";
 }
 
-// Why path could not be opened: for a link the kernel refused to follow
-// (fs.protected_symlinks), that, rather than a bare "Permission denied".
-std::string OpenProblem(const std::string& path, int error)
-{
-    struct stat link {};
-    struct stat holder {};
-    const std::string folder = FolderOf(path);
-    if (error == EACCES && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        stat(folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 &&
-        link.st_uid != geteuid() && link.st_uid != holder.st_uid) {
-        return path + " is a link of another user in the shared folder " + folder +
-               ", which is not followed (fs.protected_symlinks)";
-    }
-    return Reason(path, error);
-}
-
 // Reads a chain of links (relative ones included) to the name it ends at.
 // Only ever used on links the kernel has just followed itself.
 bool ReadLinkChain(const std::string& path, std::string* place, std::string* error)
@@ -254,7 +233,7 @@ bool ReadLinkChain(const std::string& path, std::string* place, std::string* err
         char link[4096];
         const ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
         if (length < 0) {
-            *error = Reason("cannot read the link " + current, errno);
+            *error = FileProblem("cannot read the link " + current, errno);
             return false;
         }
         link[length] = '\0';
@@ -291,7 +270,7 @@ std::string FindTarget(const std::string& path, TargetPlace* target, bool* nonRe
         }
         close(fd);
         if (!known) {
-            return Reason(path, statError);
+            return FileProblem(path, statError);
         }
         if (!S_ISREG(info.st_mode)) {
             *nonRegular = true;
@@ -337,17 +316,27 @@ std::string CheckTarget(const std::string& path, TargetPlace* target, bool* nonR
     const std::string folder = FolderOf(target->place);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
-        return errno == ENOENT ? "the folder " + folder + " does not exist" : Reason(folder, errno);
+        return errno == ENOENT ? "the folder " + folder + " does not exist" : FileProblem(folder, errno);
     }
     if (!S_ISDIR(info.st_mode)) {
         return folder + " is not a folder";
     }
+    // Checked first: the kernel's answer for such a folder is a bare
+    // "Operation not permitted".
+    if (const std::string flag = ReplacementBlockingFlag(folder); !flag.empty()) {
+        return "cannot write " + path + ": the folder " + folder + " is " + flag +
+               "; write it elsewhere, or lift the flag with chattr";
+    }
     if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return Reason("cannot write in the folder " + folder, errno);
+        return FileProblem("cannot write in the folder " + folder, errno);
+    }
+    if (const std::string flag = target->exists ? ReplacementBlockingFlag(target->place) : std::string();
+        !flag.empty()) {
+        return path + " is " + flag + " and cannot be replaced; it is left as it is (chattr lifts the flag)";
     }
     // As cp would: a file this user may not write is not replaced either.
     if (target->exists && faccessat(AT_FDCWD, target->place.c_str(), W_OK, AT_EACCESS) != 0) {
-        return Reason("cannot write " + path, errno) + "; it is left as it is";
+        return FileProblem("cannot write " + path, errno) + "; it is left as it is";
     }
     return target->exists ? OwnershipProblem(path, target->info) : std::string();
 }
@@ -361,17 +350,20 @@ std::string KeepOwnerAndAccess(const std::string& path, const std::string& place
 {
     struct stat mine {};
     if (fstat(fd, &mine) != 0) {
-        return Reason(path, errno);
+        return FileProblem(path, errno);
     }
+    const auto notKept = [&](const std::string& what) {
+        return path + ": a new file in its place could not keep " + what + "; it is left as it is";
+    };
     if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
         const std::string problem = OwnershipProblem(path, old);
-        return !problem.empty() ? problem : Reason("cannot give the new " + path + " the old one's owner", errno);
+        return !problem.empty() ? problem : notKept("its owner (" + std::string(std::strerror(errno)) + ")");
     }
     if (const std::string problem = CopyExtendedAttributes(place, fd); !problem.empty()) {
-        return "cannot give the new " + path + " the old one's " + problem + "; it is left as it is";
+        return notKept(problem);
     }
     if (fchmod(fd, old.st_mode & 07777) != 0) {
-        return Reason("cannot give the new " + path + " the old one's mode", errno);
+        return notKept("its mode (" + std::string(std::strerror(errno)) + ")");
     }
     return {};
 }
@@ -405,7 +397,7 @@ bool CreateTemporary(const std::string& place, mode_t mode, FileReplacement* rep
             return true;
         }
         if (errno != EEXIST) {
-            *error = Reason("cannot create a file in " + folder, errno);
+            *error = FileProblem("cannot create a file in " + folder, errno);
             return false;
         }
     }
@@ -426,7 +418,7 @@ bool NameTemporary(FileReplacement* replacement, std::string* error)
             return true;
         }
         if (errno != EEXIST) {
-            *error = Reason("cannot write " + replacement->target, errno);
+            *error = FileProblem("cannot write " + replacement->target, errno);
             return false;
         }
     }
@@ -434,108 +426,17 @@ bool NameTemporary(FileReplacement* replacement, std::string* error)
     return false;
 }
 
+// Ends the hold once nothing of the replacement is left to remove: a signal
+// that came meanwhile ends the process now.
+void EndSignalHold(FileReplacement* replacement)
+{
+    if (replacement->signals) {
+        replacement->signals->Watch({});
+        replacement->signals.reset();
+    }
+}
+
 }  // namespace
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool MakeFolder(const std::string& folder, mode_t mode)
-{
-    struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    if (errno != ENOENT) {
-        return false;
-    }
-    const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash), mode)) {
-        return false;
-    }
-    return mkdir(folder.c_str(), mode) == 0 || errno == EEXIST;
-}
-
-WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* text, std::string* problem)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return WholeFileRead::Absent;
-        }
-        *problem = OpenProblem(path, errno);
-        return WholeFileRead::Refused;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        *problem = path + ": not a regular file";
-        return WholeFileRead::Refused;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    text->clear();
-    char buffer[8192];
-    WholeFileRead result = WholeFileRead::Read;
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            *problem = Reason(path, errno);
-            result = WholeFileRead::Refused;
-            break;
-        }
-        if (text->size() + static_cast<std::size_t>(got) > maxBytes) {
-            result = WholeFileRead::TooLarge;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        text->append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return result;
-}
-
-std::string WriteProblem(const std::string& path, int error)
-{
-    if (error == EFBIG) {
-        rlimit limit{};
-        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-            return "cannot write " + path + ": larger than the file size limit of " + std::to_string(limit.rlim_cur) +
-                   " bytes (see ulimit -f)";
-        }
-    }
-    if (error == ENOSPC) {
-        return "cannot write " + path + ": the disk is full (no space left on the file system of " + FolderOf(path) +
-               ")";
-    }
-    if (error == EDQUOT) {
-        return "cannot write " + path + ": the disk quota of this user is used up";
-    }
-    return Reason("cannot write " + path, error);
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
 
 std::string ReplacementProblem(const std::string& path, bool* nonRegular)
 {
@@ -543,10 +444,22 @@ std::string ReplacementProblem(const std::string& path, bool* nonRegular)
     bool scratch = false;
     bool& kind = nonRegular != nullptr ? *nonRegular : scratch;
     kind = false;
-    return CheckTarget(path, &target, &kind);
+    if (std::string problem = CheckTarget(path, &target, &kind); !problem.empty() || !target.exists) {
+        return problem;
+    }
+    // Whether a new file can keep what the old one has (its owner, its
+    // access control list, an attribute only root may set) shows only when
+    // one is made: a new file without a name, given all of it, then dropped.
+    FileReplacement trial;
+    std::string problem;
+    if (BeginFileReplacement(path, 0600, &trial, &problem)) {
+        AbandonFileReplacement(&trial);
+    }
+    return problem;
 }
 
-bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error)
+bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error,
+                          SignalsWhileWriting whileWriting)
 {
     *replacement = FileReplacement{};
     TargetPlace target;
@@ -556,8 +469,11 @@ bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement*
         return false;
     }
     replacement->target = target.place;
+    replacement->signals = std::make_unique<ReplacementSignals>();
+    replacement->signals->Hold();
     SweepAbandonedTemporaries(target.place);
     if (!CreateTemporary(target.place, mode, replacement, error)) {
+        EndSignalHold(replacement);
         return false;
     }
     if (target.exists) {
@@ -568,11 +484,18 @@ bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement*
             return false;
         }
     }
+    if (whileWriting == SignalsWhileWriting::EndAtOnce) {
+        replacement->signals->Watch(replacement->temporary);
+        replacement->signals->Release();
+    }
     return true;
 }
 
 bool CommitFileReplacement(FileReplacement* replacement, std::string* error)
 {
+    if (replacement->signals) {
+        replacement->signals->Hold();
+    }
     if (fsync(replacement->fd) != 0) {
         *error = WriteProblem(replacement->target, errno);
         AbandonFileReplacement(replacement);
@@ -585,7 +508,7 @@ bool CommitFileReplacement(FileReplacement* replacement, std::string* error)
     }
     // Still open, and so still locked, until renamed: no sweep takes it.
     if (rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) {
-        *error = Reason("cannot replace " + replacement->target, errno);
+        *error = FileProblem("cannot replace " + replacement->target, errno);
         AbandonFileReplacement(replacement);
         return false;
     }
@@ -599,11 +522,15 @@ bool CommitFileReplacement(FileReplacement* replacement, std::string* error)
         fsync(folder);
         close(folder);
     }
+    EndSignalHold(replacement);
     return true;
 }
 
 void AbandonFileReplacement(FileReplacement* replacement)
 {
+    if (replacement->signals) {
+        replacement->signals->Hold();
+    }
     if (replacement->fd >= 0) {
         close(replacement->fd);
         replacement->fd = -1;
@@ -613,4 +540,5 @@ void AbandonFileReplacement(FileReplacement* replacement)
         unlink(replacement->temporary.c_str());
         replacement->temporary.clear();
     }
+    EndSignalHold(replacement);
 }

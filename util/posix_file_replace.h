@@ -21,41 +21,31 @@
 // give the new file all of them (another user's file, a group the user is
 // not in), the target is refused, as is one the user could not write in
 // place, as cp refuses it. Other hard links to the old file keep the old
-// contents: the name gets a new file, it is not written in place.
-#include <cstddef>
+// contents: the name gets a new file, it is not written in place. A closing
+// signal never leaves a temporary file or half a rename behind
+// (util/posix_replacement_signals.h).
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include <sys/types.h>
 
-// The folder part of a path: "." without a slash, "/" for a file at the root.
-std::string FolderOf(const std::string& path);
+#include "util/posix_file_io.h"
+#include "util/posix_replacement_signals.h"
 
-// Makes the folder and any missing folders above it, each with mode; true
-// when it exists as a folder afterwards.
-bool MakeFolder(const std::string& folder, mode_t mode);
-
-enum class WholeFileRead { Absent, Read, Refused, TooLarge };
-
-// Reads a file whole, at most maxBytes. Absent when there is none; Refused,
-// with "path: reason" in problem, for anything else that is not a readable
-// regular file; TooLarge past maxBytes. A FIFO or a device is opened without
-// waiting (O_NONBLOCK) and refused before a single byte is read, so it can
-// never hang the caller.
-WholeFileRead ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* text, std::string* problem);
-
-// Why a write to path failed with error, in one line: a full disk, the file
-// size limit (ulimit -f; SIGXFSZ must be ignored for a write to fail with
-// it rather than end the process) or a used-up quota named as such.
-std::string WriteProblem(const std::string& path, int error);
-
-// Writes all of bytes, again after an interruption; false on an error.
-bool WriteAll(int fd, std::string_view bytes);
+// What a closing signal does while the new contents are written (it waits
+// anyway while the temporary file is created, named and renamed): waits
+// too, for a small file written at once, so that a save the user asked for
+// is finished; or removes the temporary file and ends the process at once,
+// for one whose writing can take long.
+enum class SignalsWhileWriting { Wait, EndAtOnce };
 
 struct FileReplacement {
     std::string target;     // the real place of the file, links followed
     std::string temporary;  // our named temporary file beside it; empty while it has no name
     int fd = -1;            // open for writing on the temporary file
+    // The closing signals' hold, from the beginning to the commit or the
+    // abandonment; a signal held meanwhile acts once the hold ends.
+    std::unique_ptr<ReplacementSignals> signals;
 };
 
 // Why path cannot be replaced, in one line, before any work: a link the
@@ -68,14 +58,17 @@ std::string ReplacementProblem(const std::string& path, bool* nonRegular = nullp
 
 // Checks as ReplacementProblem does, then creates the temporary file with
 // mode (the umask applies) for a new target, with the target's own mode and
-// owner for an existing one. False with a reason.
-bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error);
+// owner for an existing one. False with a reason. The closing signals are
+// held from here on, while the file is written as whileWriting says.
+bool BeginFileReplacement(const std::string& path, mode_t mode, FileReplacement* replacement, std::string* error,
+                          SignalsWhileWriting whileWriting = SignalsWhileWriting::EndAtOnce);
 
 // Flushes the temporary file to disk, names it, closes it and renames it
-// over the target. The caller leaves fd open (one that wrote through a
-// stream of its own writes through a duplicate of it). On failure nothing
-// of the replacement is left. False with a reason.
+// over the target, then ends the signals' hold. The caller leaves fd open
+// (one that wrote through a stream of its own writes through a duplicate of
+// it). On failure nothing of the replacement is left. False with a reason.
 bool CommitFileReplacement(FileReplacement* replacement, std::string* error);
 
-// Closes and removes the temporary file; the target is not touched.
+// Closes and removes the temporary file, then ends the signals' hold; the
+// target is not touched.
 void AbandonFileReplacement(FileReplacement* replacement);

@@ -22,6 +22,7 @@
 #include "shell/posix/linux_program_start.h"
 #include "shell/posix/posix_close_signals.h"
 #include "shell/posix/posix_seed.h"
+#include "util/posix_file_io.h"
 #include "util/printable_line.h"
 
 namespace {
@@ -117,6 +118,8 @@ static int RunProgram(int argc, char** argv)
 int main(int argc, char** argv)
 {
     NoteProgramStart();
+    // A message or a picture that cannot be written is an error, never the end.
+    LetWritesFail();
     // The last resort: an allocation of ours that fails where nothing could
     // do without it ends the program with a message, not an abort and a core.
     try {

@@ -1,5 +1,7 @@
 #include "shell/driver/saver_run.h"
 
+#include <chrono>
+
 #include "shell/driver/lifecycle_trace.h"
 #include "shell/driver/saver_clock.h"
 #include "shell/driver/scene_life.h"
@@ -22,6 +24,14 @@ bool SaverRun::Ticked(FrameOutcome outcome, bool betweenFrames)
         deadline_ = periodNs_ > 0 ? deadline_ + (after - deadline_) / periodNs_ * periodNs_ : after;
     }
     return release;
+}
+
+ChangeClock SaverRun::TickClock() const
+{
+    return [this] {
+        return TickTime(std::chrono::nanoseconds(deadline_), std::chrono::nanoseconds(MonotonicNs()),
+                        std::chrono::nanoseconds(periodNs_));
+    };
 }
 
 void SaverRun::Close(const char* reason)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gl/frame_surface.h"
+#include "render/change_clock.h"
 #include "render/closing_check.h"
 #include "render/saver.h"
 
@@ -27,6 +28,10 @@ public:
 
     // The next tick's deadline on MonotonicNs' clock (0 before the start).
     int64_t Deadline() const { return deadline_; }
+    // The scene's change clock for a run on a screen: the tick's time from
+    // its deadline (TickTime, render/change_clock.h), read as a frame
+    // begins. Valid as long as the run.
+    ChangeClock TickClock() const;
     bool Due(int64_t now) const { return started_ && now >= deadline_; }
 
     // After a tick's frames: the tick traced ("tick N", "given-up" when the

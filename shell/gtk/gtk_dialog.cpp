@@ -17,10 +17,10 @@
 #include "resources/credits.h"
 #include "resources/dialog_table.h"
 #include "settings/dialog_controls.h"
+#include "util/posix_file_io.h"
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/gtk/config_dialog.h"
-#include "shell/posix/posix_held_signals.h"
 
 namespace {
 
@@ -405,18 +405,10 @@ void Finish(Dialog& dialog, bool confirmed)
     dialog.finished = true;
     if (confirmed) {
         SettingsFromControls(ReadControls(dialog), dialog.settings);
+        // A closing signal waits until the file is replaced or left as it
+        // was (the file's replacement holds it).
         std::string problem;
-        bool saved = false;
-        {
-            // A signal that ends the program waits until the file is
-            // replaced or left as it was, so no temporary file of the save
-            // stays behind; a write past the file size limit fails and is
-            // reported instead of ending the program.
-            ReplacementSignals signals;
-            signals.Hold();
-            saved = SaveSettings(dialog.settings, &problem);
-        }
-        if (!saved) {
+        if (!SaveSettings(dialog.settings, &problem)) {
             ShowSaveProblem(dialog, problem);
         }
     }
@@ -468,6 +460,9 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
 
 int RunConfigurationDialog(int argc, char** argv)
 {
+    // A warning GTK cannot write (stderr at the file size limit, a closed
+    // pipe) is lost, never the end of the dialog.
+    LetWritesFail();
     if (!gtk_init_check(&argc, &argv)) {
         const char* display = g_getenv("DISPLAY");
         if (display == nullptr || *display == '\0') {

@@ -5,9 +5,13 @@
 
 #include "shell/gtk/config_dialog.h"
 #include "shell/options/program_version.h"
+#include "util/posix_file_io.h"
 
 int main(int argc, char** argv)
 {
+    // An answer that cannot be written (stdout at the file size limit, a
+    // closed pipe) is an exit status, never the end by a signal.
+    LetWritesFail();
     // Answered before GTK starts, so that it needs no display. Run as
     // "orinthal --configure --version" the saver answers for itself.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -1,5 +1,5 @@
 // Writing the snapshot's PNG file: libpng, and POSIX for the file's
-// replacement and for the signals that may end the process meanwhile.
+// replacement.
 #include "shell/headless/png_file.h"
 
 #include <cerrno>
@@ -10,7 +10,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include "shell/posix/posix_held_signals.h"
 #include "util/posix_file_replace.h"
 
 namespace {
@@ -58,19 +57,13 @@ bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>
 bool ReplaceWithPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
                     std::string* error)
 {
-    // A write past the file size limit fails and is reported, the old file
-    // whole, instead of ending the process with the temporary file left; an
-    // ending signal removes the temporary file first, and waits while it is
-    // created or renamed.
-    ReplacementSignals signals;
+    // A closing signal while the picture is written removes the temporary
+    // file and ends the program at once (the replacement holds it).
     FileReplacement replacement;
-    signals.Hold();
     // Mode 0666 less the umask, as any new output file gets.
-    if (!BeginFileReplacement(path, 0666, &replacement, error)) {
+    if (!BeginFileReplacement(path, 0666, &replacement, error, SignalsWhileWriting::EndAtOnce)) {
         return false;
     }
-    signals.Watch(replacement.temporary);
-    signals.Release();
 
     // The stream writes to the replacement's own descriptor and leaves it
     // open: an unnamed temporary file lives only as long as that.
@@ -85,18 +78,16 @@ bool ReplaceWithPng(const std::string& path, int width, int height, const std::v
             *error = std::string("cannot write the picture: ") + std::strerror(errno);
             ok = false;
         }
-        if (!ok && sink.error != 0) {
-            *error = WriteProblem(path, sink.error);
+        if (!ok) {
+            *error = sink.error != 0 ? WriteProblem(path, sink.error) : path + ": " + *error;
         }
     }
 
-    signals.Hold();
     if (ok) {
         ok = CommitFileReplacement(&replacement, error);
     } else {
         AbandonFileReplacement(&replacement);
     }
-    signals.Watch({});
     return ok;
 }
 
@@ -116,11 +107,15 @@ bool WritePngFile(const std::string& path, int width, int height, const std::vec
                   std::string* error)
 {
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
-        *error = "no picture to write";
+        *error = path + ": no picture to write";
         return false;
     }
     if (path == StandardOutputPath) {
-        return WritePng(stdout, width, height, rgb, error);
+        if (!WritePng(stdout, width, height, rgb, error)) {
+            *error = "standard output: " + *error;
+            return false;
+        }
+        return true;
     }
     return ReplaceWithPng(path, width, height, rgb, error);
 }

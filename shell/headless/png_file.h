@@ -9,8 +9,9 @@ inline constexpr const char* StandardOutputPath = "-";
 // Why a snapshot cannot be written to path, before any work is done: the
 // path (or the file a link names) is a device, FIFO, directory or socket, a
 // link the kernel would not follow, a file the user may not write, its
-// folder is missing or not writable, or standard output is a terminal.
-// Empty when it can be tried.
+// folder is missing or not writable, the file or folder is immutable or
+// append-only, a new file could not keep what the old one has, or standard
+// output is a terminal. Empty when it can be tried.
 std::string SnapshotTargetProblem(const std::string& path);
 
 // Writes RGB rows (top first) as a PNG; false with a reason on failure. The
@@ -18,6 +19,7 @@ std::string SnapshotTargetProblem(const std::string& path);
 // complete (a link is followed where the kernel follows it, and the file it
 // names replaced, keeping its mode), so a
 // failure, or a signal that ends the process meanwhile, leaves whatever was
-// at the path as it was. "-" writes to standard output.
+// at the path as it was. "-" writes to standard output. The reason names
+// the file (or standard output) once, as the message's start.
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
                   std::string* error);

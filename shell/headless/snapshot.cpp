@@ -72,7 +72,8 @@ int RunSnapshot(const SaverOptions& options)
     TraceStep("create %dx%d", width, height);
     const SaverSettings settings = LoadRunSettings(options);
     TraceStep("load-settings");
-    Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading());
+    // Its frames are ticks of the nominal 50 ms, however fast they are drawn.
+    Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading(), FrameCountedChangeClock());
     // Frames back to back: the tick's period does not matter here.
     SaverRun run(saver, 0);
 
@@ -107,7 +108,7 @@ int RunSnapshot(const SaverOptions& options)
         return 1;
     }
     if (!WritePngFile(options.snapshotPath, width, height, pixels, &error)) {
-        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(options.snapshotPath + ": " + error).c_str());
+        std::fprintf(stderr, "orinthal: %s\n", PrintableLine(error).c_str());
         return 1;
     }
     TraceStep("exit 0");

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "shell/driver/lifecycle_trace.h"
+#include "util/posix_closing_signals.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void InstallCloseSignalHandlers()
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signal : ClosingSignals) {
         struct sigaction inherited {};
         // Started under nohup: SIGHUP stays ignored, as it was given to us.
         if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {

@@ -1,5 +1,6 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP close the saver cleanly, whichever display
+// The closing signals (util/posix_closing_signals.h: SIGTERM, SIGINT, SIGHUP,
+// SIGUSR1, SIGUSR2, SIGALRM) close the saver cleanly, whichever display
 // system it draws on. A signal only raises a flag and wakes the frame loop
 // through a pipe; everything else happens on the loop, so a signal at any
 // moment (a second one during shutdown included) is harmless.

@@ -643,6 +643,7 @@ int RunWaylandSaver(const SaverOptions& options)
     TraceStep("load-settings");
     Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
     SaverRun run(scene, static_cast<int64_t>(options.delayUs) * 1000);
+    scene.UseChangeClock(run.TickClock());
     OutputScenes views(scene);
     saver.run = &run;
     saver.views = &views;

@@ -73,6 +73,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                                                     ChosenPictureLoading());
         Saver& scene = *SaverWindow.Scene;
         SaverWindow.Run = std::make_unique<SaverRun>(scene, FramePeriodNs);
+        scene.UseChangeClock(SaverWindow.Run->TickClock());
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext,
                         DepthBufferBits(settings));
         TraceStep("create-gl-context");

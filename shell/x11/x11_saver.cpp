@@ -461,6 +461,7 @@ int RunX11Saver(const SaverOptions& options)
     Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
     saver.scene = &scene;
     SaverRun run(scene, static_cast<int64_t>(options.delayUs) * 1000);
+    scene.UseChangeClock(run.TickClock());
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);
     if (!warning.empty()) {

@@ -291,12 +291,36 @@ save-over-limit-refused)
     cmp -s "$settings" "$work/before" || fail "the file changed"
     [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
     ;;
+hand-edited-file-kept)
+    # A file edited by hand, CRLF line ends, a byte-order mark, a stray line,
+    # a group with brackets in its name and its keys, a zero byte inside
+    # another group's value and bytes that are not UTF-8: OK saves the one
+    # value changed (Number, at the slider's top) in its own line, and every
+    # other byte of the file stays as it was.
+    mkdir -p "$(dirname "$settings")"
+    {
+        printf '\xef\xbb\xbf# my settings \xe9t\xe9\r\n'
+        sample_store
+        cat "$settings"
+        printf 'a line of my own\r\n[My[Weird]Group]\r\nColour=blue\r\n[Mine]\r\nNote=a\0b\r\n'
+    } | sed 's/$/\r/; s/\r\r$/\r/' >"$work/hand-edited"
+    cp "$work/hand-edited" "$settings"
+    sed 's/^Data=3000\r$/Data=5000\r/' "$work/hand-edited" >"$work/expected"
+    open_dialog
+    to_control 2 && keys End
+    keys Return
+    closed
+    cmp -s "$settings" "$work/expected" ||
+        { diff <(od -c "$work/expected") <(od -c "$settings") >&2; fail "more than the changed line differs"; }
+    ;;
 sigterm-during-save)
     # SIGTERM while the save writes the new file under a name of its own (a
     # file system without O_TMPFILE, as ORINTHAL_NO_TMPFILE makes every
     # folder): the dialog holds the signal until the file is replaced, then
     # ends by it; the file is whole and nothing else is left. gdb stops the
-    # dialog inside the write and sends the signal from there.
+    # dialog inside the write and resumes it with the signal (gdb's own
+    # "signal", no call into the stopped program, which some processors'
+    # extended state keeps gdb from making).
     command -v gdb >/dev/null || { echo "SKIP ($scenario): gdb is not installed"; exit 77; }
     [[ -n ${ORINTHAL_NO_TMPFILE:-} ]] || { echo "SKIP ($scenario): no module to take O_TMPFILE away"; exit 77; }
     sample_store
@@ -304,7 +328,7 @@ sigterm-during-save)
         -ex 'handle SIGTERM nostop noprint pass' \
         -ex "set environment LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$ORINTHAL_NO_TMPFILE" \
         -ex "set environment ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        -ex 'break WriteAll' -ex run -ex 'call (int)kill((int)getpid(), 15)' -ex delete -ex continue \
+        -ex 'break WriteAll' -ex run -ex delete -ex 'signal SIGTERM' \
         -ex 'printf "exit signal %d\n", $_exitsignal' --args "${dialog[@]}" >"$work/dialog.err" 2>&1 &
     dialog_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orinthal$' | head -n 1) ||
@@ -331,6 +355,10 @@ no-display)
     [[ $status -ne 0 ]] || fail "exit status 0 without a display"
     grep -q "no X display" "$work/dialog.err" || fail "no clear message"
     [[ ! -e $settings ]] || fail "a settings file was written"
+    # Its message past the file size limit is lost, never its death by SIGXFSZ.
+    status=0
+    (ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY "${dialog[@]}" 2>"$work/limited.err") || status=$?
+    [[ $status -eq 1 ]] || fail "past the file size limit: exit status $status, expected 1"
     ;;
 *)
     fail "unknown scenario"

@@ -8,7 +8,10 @@
 # lives in objects the programs own. Constants (.rodata, .data.rel.ro) are
 # fine. In texture/ only the picture-preparation service, a real
 # process-wide service with a thread of its own, keeps state
-# (prepared_pictures.cpp). The compiler's own references to the exception
+# (prepared_pictures.cpp), and in util/ only the hold of the closing signals
+# around a file's replacement, whose handler can reach nothing but flags of
+# the whole process (posix_replacement_signals.cpp). The compiler's own
+# references to the exception
 # personality and type info (DW.ref.*) are not ours and are passed over, as
 # are the tables of the system's stb_image_resize (linux_image_resize.cpp is
 # its implementation and nothing else): never written, but not declared
@@ -40,6 +43,7 @@ for folder in galaxy render text3d settings util texture; do
         name = $NF
         if (name ~ /^DW\.ref\./) next
         if (folder == "texture" && member ~ /^(prepared_pictures|linux_image_resize)\.cpp\.(o|obj)$/) next
+        if (folder == "util" && member ~ /^posix_replacement_signals\.cpp\.(o|obj)$/) next
         printf "%s(%s): %s in %s\n", archive, member, name, section
       }')
   done

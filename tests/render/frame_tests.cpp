@@ -1,6 +1,7 @@
 // The frame: the resting GL state it leaves, and the cycle that rebuilds the
 // galaxies and moves to the next picture.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "tests/support/saver_fixture.h"
@@ -115,6 +116,88 @@ TEST_F(Frame, CycleLastsAtLeastOneSecond)
         }
         EXPECT_EQ(changes, (std::vector<int>{ c.framesPerChange, 2 * c.framesPerChange }));
     }
+}
+
+// Frames come as fast as the program draws them (--delay 0, a fast
+// compositor): a second on the clock still passes from the frame that first
+// draws a sky's pictures (its first, or the one after a change) to the next
+// change; a held change keeps the frame counter going and comes at the end of
+// the first frame that begins a second after that one.
+// At the nominal 50 ms, or slower, the frames alone decide, as they always did.
+TEST_F(Frame, WholeScreenChangesStayASecondApartAtAnyFrameRate)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        int cycleLength;
+        milliseconds framePeriod;
+        std::vector<int> changes;  // the frames after which the picture changed
+    } cases[] = {
+        { 0, milliseconds(7), { 144, 288, 432 } },  // 1001 ms after frame 1, then after the one after each change
+        { 0, milliseconds(10), { 101, 202, 303 } },
+        { 0, milliseconds(50), { 21, 42, 63 } },
+        { 0, milliseconds(100), { 21, 42, 63 } },
+        { 2, milliseconds(10), { 101, 202, 303 } },  // 41 frames are 410 ms
+        { 2, milliseconds(40), { 41, 82, 123 } },    // 1.6 s, held by nothing
+        { 0, milliseconds(0), {} },                  // the clock stands still: no change at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "CycleLength " << c.cycleLength << ", a frame every "
+                                        << c.framePeriod.count() << " ms");
+        FreshSaver();
+        std::chrono::nanoseconds now(123456789);
+        clock = [&now] { return now; };
+        settings.Number = 20;
+        settings.CycleLength = c.cycleLength;
+        settings.Background = 1;
+        InitScene(64, 48);
+        std::vector<int> changes;
+        int mostCounted = 0;
+        for (int frame = 1; frame <= 450; ++frame) {
+            const int index = CurrentSky().BackgroundIndex;
+            RenderFrame();
+            now += c.framePeriod;
+            mostCounted = std::max(mostCounted, CurrentSky().Galaxies.FrameCounter);
+            if (CurrentSky().BackgroundIndex != index) {
+                changes.push_back(frame);
+                EXPECT_EQ(CurrentSky().Galaxies.FrameCounter, 0);
+            }
+        }
+        changes.resize(std::min<size_t>(changes.size(), 3));
+        EXPECT_EQ(changes, c.changes);
+        if (c.changes.empty()) {
+            EXPECT_EQ(mostCounted, 450) << "a held change keeps counting the frames";
+        }
+    }
+}
+
+// Each view of a divided drawable keeps its second, and they change together.
+TEST_F(Frame, EveryViewChangesOnceASecondTogether)
+{
+    FreshSaver();
+    std::chrono::nanoseconds now(0);
+    clock = [&now] { return now; };
+    settings.Number = 20;
+    settings.CycleLength = 0;
+    InitScene(64, 48);
+    const MonitorArea areas[] = { { 0, 0, 32, 48 }, { 32, 0, 32, 48 } };
+    Scene().SetMonitorAreas(64, 48, areas);
+    ASSERT_EQ(Scene().SceneCount(), 2);
+    std::vector<int> changes[2];
+    for (int frame = 1; frame <= 250; ++frame) {
+        int before[2];
+        for (int v = 0; v < 2; ++v) {
+            before[v] = Scene().FindView(Scene().Views()[v])->Sky.BackgroundIndex;
+        }
+        RenderFrame();
+        now += std::chrono::milliseconds(5);
+        for (int v = 0; v < 2; ++v) {
+            if (Scene().FindView(Scene().Views()[v])->Sky.BackgroundIndex != before[v]) {
+                changes[v].push_back(frame);
+            }
+        }
+    }
+    EXPECT_EQ(changes[0], (std::vector<int>{ 201 }));
+    EXPECT_EQ(changes[1], changes[0]);
 }
 
 // The picture runs through all eleven slots and starts again, whether the

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 
 #include <chrono>
@@ -376,6 +377,76 @@ TEST_F(SettingsStore, SaveKeepsWhatTheUserWrote)
     stored = DefaultSettings();
     LoadSettings(stored);
     EXPECT_EQ(stored.Number, 4321);
+}
+
+// A file edited by hand keeps every byte a save does not own: only the lines
+// of the values' own keys change (here Number's Data, and Text's in one
+// case), and the values missing from it are added at the end, in the file's
+// own line ends. Lines the key-file parser refuses, and the keys under a
+// group line it refuses, are the user's too.
+TEST_F(SettingsStore, SaveKeepsEveryByteOfAHandEditedFile)
+{
+    const std::string added =
+        "\n[Background]\nType=REG_DWORD\nLength=1\nData=1\n"
+        "\n[TextOn]\nType=REG_DWORD\nLength=1\nData=0\n"
+        "\n[Text]\nType=REG_SZ\nLength=70\nData=Starry Starry Night\n"
+        "\n[RotateX]\nType=REG_DWORD\nLength=1\nData=1\n"
+        "\n[RotateY]\nType=REG_DWORD\nLength=1\nData=1\n"
+        "\n[RotateZ]\nType=REG_DWORD\nLength=1\nData=1\n"
+        "\n[RotateSpeed]\nType=REG_DWORD\nLength=4\nData=1\n"
+        "\n[TravelSpeed]\nType=REG_DWORD\nLength=4\nData=13\n"
+        "\n[CycleLength]\nType=REG_DWORD\nLength=4\nData=30\n";
+    const std::string number = "[Number]\nType=REG_DWORD\nLength=4\nData=";
+    const std::string withoutText = added.substr(0, added.find("\n[Text]")) + added.substr(added.find("\n[RotateX]"));
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string file;   // as the user left it, Number 1500
+        std::string saved;  // after a save of Number 4321
+    } cases[] = {
+        {"a stray line", number + "1500\nthese are my settings\n", number + "4321\nthese are my settings\n" + added},
+        {"a group with brackets in its name, and its keys",
+         "[My[Weird]Group]\nColour=blue\n" + number + "1500\n[Odd[Name]]\nData=7\nType=REG_SZ\n",
+         "[My[Weird]Group]\nColour=blue\n" + number + "4321\n[Odd[Name]]\nData=7\nType=REG_SZ\n" + added},
+        {"a zero byte inside another group's value",
+         "[Mine]\nNote=before\0after\n"s + number + "1500\n",
+         "[Mine]\nNote=before\0after\n"s + number + "4321\n" + added},
+        {"CRLF line ends", "# mine\r\n[Number]\r\nType=REG_DWORD\r\nLength=4\r\nData=1500\r\n",
+         "# mine\r\n[Number]\r\nType=REG_DWORD\r\nLength=4\r\nData=4321\r\n" +
+             std::regex_replace(added, std::regex("\n"), "\r\n")},
+        {"a byte-order mark", "\xEF\xBB\xBF" + number + "1500\n", "\xEF\xBB\xBF" + number + "4321\n" + added},
+        {"bytes that are not UTF-8", "# caf\xE9\n" + number + "1500\n[Other]\nName=\xFF\xFE\n",
+         "# caf\xE9\n" + number + "4321\n[Other]\nName=\xFF\xFE\n" + added},
+        {"keys in its own order and spacing, no line end at the end",
+         "[Number]\n  Data = 1500\nLength=4\n# mine\nType=REG_DWORD",
+         "[Number]\nData=4321\nLength=4\n# mine\nType=REG_DWORD\n" + added},
+        {"a group twice and a key twice",
+         number + "1500\n[Mine]\nA=1\n[Number]\nData=1500\nNote=mine\n",
+         number + "4321\n[Mine]\nA=1\n[Number]\nNote=mine\n" + added},
+        {"a key of another kind than the one written, and one no longer written",
+         "[Number]\nType=REG_DWORD\nLength=4\nHex=dc050000\nTail=00\n",
+         "[Number]\nType=REG_DWORD\nLength=4\nData=4321\n" + added},
+        {"a zero byte inside the text, which the save replaces",
+         number + "1500\n[Text]\nType=REG_SZ\nLength=70\nData=Starry\0Night\n# mine\n"s,
+         number + "4321\n[Text]\nType=REG_SZ\nLength=70\nData=Night sky\n# mine\n" + withoutText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(SettingsFile(), c.file);
+        stored = DefaultSettings();
+        LoadSettings(stored);
+        ASSERT_EQ(stored.Number, 1500);
+        stored.Number = 4321;
+        if (c.saved.find("Night sky") != std::string::npos) {
+            std::strcpy(stored.Text, "Night sky");
+        }
+        std::string problem;
+        ASSERT_TRUE(SaveSettings(stored, &problem)) << problem;
+        EXPECT_EQ(ReadFile(SettingsFile()), c.saved);
+        SaverSettings again = DefaultSettings();
+        LoadSettings(again);
+        ExpectSameStoredSettings(stored, again);
+    }
 }
 
 // A save that fails half-way (here: the file size limit, which stops writes

@@ -224,6 +224,22 @@ window_manager_close)
   finish
   expect_lifecycle 1024x768 window-manager
   ;;
+other_closing_signals)
+  # SIGUSR1, SIGUSR2 and SIGALRM end a process by default: they close the
+  # saver as SIGTERM does, the whole lifecycle traced, and it then dies by
+  # that signal. SIGPIPE, which a write to a pipe no one reads would send,
+  # is ignored: the saver goes on.
+  for name in USR1 USR2 ALRM; do
+    number=$(kill -l "$name")
+    : >"$ORINTHAL_TRACE"
+    start_saver
+    kill -PIPE "$saver_pid"
+    more_ticks 3
+    kill "-$name" "$saver_pid"
+    finish "$number"
+    expect_lifecycle 1024x768 signal "$number"
+  done
+  ;;
 repeated_signals)
   start_saver
   kill -TERM "$saver_pid"; kill -INT "$saver_pid" 2>/dev/null; kill -TERM "$saver_pid" 2>/dev/null

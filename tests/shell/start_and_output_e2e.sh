@@ -37,6 +37,8 @@ cleanup() {
   [[ -n "$sysctl_saved" ]] && echo "$sysctl_saved" >/proc/sys/fs/protected_symlinks
   local user
   for user in "${users_made[@]}"; do userdel "$user" 2>/dev/null || userdel "$user" 2>/dev/null; done
+  # A case that failed with a file still append-only or immutable.
+  command -v chattr >/dev/null && chattr -R -a -i "$work" 2>/dev/null
   rm -rf "$work"
 }
 # shellcheck source=../support/on_exit.sh
@@ -175,33 +177,46 @@ snapshot_targets)
   [[ $status -eq 1 ]] || fail "a failed write to standard output exited with $status"
   ;;
 sigterm_during_write)
-  # An older picture, then a large snapshot over it, ended by SIGTERM once
-  # the frame has been read back (the write is then under way or done).
+  # An older picture, then a large snapshot over it, ended by a closing
+  # signal once the frame has been read back (the write is then under way
+  # or done): SIGTERM with an unnamed temporary file, and SIGUSR1 and
+  # SIGALRM, which end a process by default too, with a named one (a file
+  # system without O_TMPFILE). The older picture or a whole new one stands,
+  # and nothing else.
   run "$saver" --snapshot "$work/picture.png" --size 64x48 2>"$work/stderr" || fail "no first picture"
   cp "$work/picture.png" "$work/older.png"
-  : >"$ORINTHAL_TRACE"
-  # env execs the program, so $! is the program itself (a function would
-  # put a subshell in between).
-  env LD_PRELOAD="$preload" "$saver" --snapshot "$work/picture.png" --size 4096x3072 2>"$work/stderr" &
-  pid=$!
-  for _ in $(seq 1200); do
-    grep -q '^destroy-gl-context' "$ORINTHAL_TRACE" 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
+  for name_and_how in TERM:unnamed USR1:named ALRM:named; do
+    name=${name_and_how%:*}
+    modules=$preload
+    if [[ ${name_and_how#*:} == named ]]; then
+      [[ -n $no_tmpfile ]] || skip "no module to take O_TMPFILE away"
+      modules=${preload:+$preload:}$no_tmpfile
+    fi
+    : >"$ORINTHAL_TRACE"
+    # env execs the program, so $! is the program itself (a function would
+    # put a subshell in between).
+    env LD_PRELOAD="$modules" "$saver" --snapshot "$work/picture.png" --size 4096x3072 2>"$work/stderr" &
+    pid=$!
+    for _ in $(seq 1200); do
+      grep -q '^destroy-gl-context' "$ORINTHAL_TRACE" 2>/dev/null && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "-$name" "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    pid=
+    [[ $status -eq 0 || $status -eq $((128 + $(kill -l "$name"))) ]] || fail "SIG$name: exit status $status"
+    if cmp -s "$work/picture.png" "$work/older.png"; then
+      echo "SIG$name came first: the older picture stands"
+    else
+      complete_png "$work/picture.png" || fail "SIG$name: a partial picture was left at the path"
+      echo "the write came first: a whole new picture stands"
+      cp "$work/picture.png" "$work/older.png"
+    fi
+    leftovers=$(ls -A "$work" | grep -v -x -e picture.png -e older.png -e trace -e stderr -e config)
+    [[ -z "$leftovers" ]] || fail "SIG$name: left behind: $leftovers (exit status $status)"
   done
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [[ $status -eq 0 || $status -eq 143 ]] || fail "exit status $status"
-  if cmp -s "$work/picture.png" "$work/older.png"; then
-    echo "the signal came first: the older picture stands"
-  else
-    complete_png "$work/picture.png" || fail "a partial picture was left at the path"
-    echo "the write came first: a whole new picture stands"
-  fi
-  leftovers=$(ls -A "$work" | grep -v -x -e picture.png -e older.png -e trace -e stderr -e config)
-  [[ -z "$leftovers" ]] || fail "left behind: $leftovers (exit status $status)"
   ;;
 fifo_settings)
   mkdir -p "$XDG_CONFIG_HOME/orinthal"
@@ -311,6 +326,7 @@ file_size_limit)
       2>"$work/stderr" || status=$?
     [[ $status -eq 1 ]] || fail "$how: exit status $status, expected 1"
     one_line_saying "file size limit of 20480 bytes" || fail "$how: expected one line naming the limit"
+    [[ $(grep -oF x.png "$work/stderr" | wc -l) -eq 1 ]] || fail "$how: the picture is not named once"
     cmp -s "$work/out/x.png" "$work/older.png" || fail "$how: the older picture changed"
     [[ $(ls -A "$work/out") == x.png ]] || fail "$how: left behind: $(ls -A "$work/out")"
   done
@@ -446,6 +462,74 @@ abandoned_temporary)
     compgen -G ".x.png.orinthal-new-$writer-*" >/dev/null && fail "the killed run's temporary file stayed"
   fi
   kill "$live" 2>/dev/null
+  ;;
+writes_that_cannot_go_on)
+  # A write that cannot go on is an error the program reports, never its
+  # death by SIGXFSZ or SIGPIPE: a picture and its error message both past
+  # the file size limit (the message is lost, the status says it), and a
+  # picture or the credits sent to a pipe no one reads.
+  mkdir -p "$work/out"
+  status=0
+  (cd "$work/out" && ulimit -f 0 && exec env LD_PRELOAD="$preload" "$saver" --snapshot z.png --size 32x24 \
+    2>"$work/out/err.txt") || status=$?
+  [[ $status -eq 1 ]] || fail "past the file size limit: exit status $status, expected 1"
+  [[ $(ls -A "$work/out") == err.txt ]] || fail "past the file size limit: left behind: $(ls -A "$work/out")"
+  status=$(
+    env LD_PRELOAD="$preload" "$saver" --snapshot - --size 320x240 2>"$work/stderr" | true
+    echo "${PIPESTATUS[0]}"
+  )
+  [[ $status -eq 1 ]] || fail "a picture to a pipe no one reads: exit status $status, expected 1"
+  one_line_saying "standard output: " || fail "a picture to a pipe no one reads: expected one line"
+  status=$(
+    env LD_PRELOAD="$preload" "$saver" --credits 2>"$work/stderr" | true
+    echo "${PIPESTATUS[0]}"
+  )
+  [[ $status -eq 1 ]] || fail "the credits to a pipe no one reads: exit status $status, expected 1"
+  ;;
+refused_before_frames)
+  # Targets whose replacement the system would refuse, each refused before
+  # any frame in one line that names the file once: an append-only and an
+  # immutable picture (chattr; root cannot pass them either), a picture in
+  # an immutable folder, and a picture with a file capability, which only
+  # root may give the new file.
+  command -v chattr >/dev/null || skip "chattr is not installed"
+  mkdir -p "$work/out" "$work/frozen"
+  echo older >"$work/out/appended.png"
+  echo older >"$work/out/frozen.png"
+  echo older >"$work/frozen/x.png"
+  chattr +a "$work/out/appended.png" 2>/dev/null || skip "no inode flags on $work"
+  chattr +i "$work/out/frozen.png" "$work/frozen" || skip "cannot make files immutable"
+  cases=("appended.png|$work/out/appended.png|append-only (chattr +a)"
+         "frozen.png|$work/out/frozen.png|immutable (chattr +i)"
+         "x.png|$work/frozen/x.png|the folder $work/frozen is immutable")
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r name path saying <<<"$entry"
+    : >"$ORINTHAL_TRACE"
+    status=0
+    run "$saver" --snapshot "$path" --size 64x48 --frames 300 2>"$work/stderr" || status=$?
+    [[ $status -eq 1 ]] || fail "$name: exit status $status, expected 1"
+    one_line_saying "$saying" || fail "$name: expected a one-line refusal"
+    [[ $(grep -oF "$name" "$work/stderr" | wc -l) -eq 1 ]] || fail "$name: the file is not named once"
+    no_frames "$ORINTHAL_TRACE" || fail "$name: frames were drawn before the refusal"
+    [[ $(cat "$path") == older ]] || fail "$name: the picture changed"
+  done
+  chattr -a -i "$work/out/appended.png" "$work/out/frozen.png" "$work/frozen"
+  if [[ $(id -u) -eq 0 ]] && command -v setcap >/dev/null; then
+    make_user runner
+    chmod 755 "$work"
+    install -d -m 755 -o "$runner" "$work/home"
+    runuser -u "$runner" -- sh -c "echo older >'$work/home/c.png'"
+    setcap cap_net_raw+ep "$work/home/c.png" 2>/dev/null || skip "cannot set a file capability"
+    status=0
+    as "$runner" "$work/bin/orinthal" --snapshot "$work/home/c.png" --size 64x48 --frames 300 2>"$work/stderr" ||
+      status=$?
+    [[ $status -eq 1 ]] || fail "a file capability: exit status $status, expected 1"
+    one_line_saying "could not keep its extended attribute security.capability" ||
+      fail "a file capability: expected a one-line refusal"
+    [[ $(grep -oF "c.png" "$work/stderr" | wc -l) -eq 1 ]] || fail "a file capability: the file is not named once"
+    no_frames "$work/$runner.trace" || fail "a file capability: frames were drawn before the refusal"
+    [[ $(ls -A "$work/home") == c.png ]] || fail "a file capability: left behind: $(ls -A "$work/home")"
+  fi
   ;;
 escaped_messages)
   # Outside input quoted in a message reaches the terminal escaped.

@@ -32,7 +32,7 @@ protected:
     Saver& Scene()
     {
         if (!saver_) {
-            saver_ = std::make_unique<Saver>(settings, seed);
+            saver_ = std::make_unique<Saver>(settings, seed, PictureLoading::AllAtStart, clock);
         }
         return *saver_;
     }
@@ -49,6 +49,7 @@ protected:
         }
         settings = DefaultSettings();
         seed = 20240611;
+        clock = FrameCountedChangeClock();
     }
 
     // The set-up a program makes, without the font: viewport, GL state,
@@ -92,6 +93,8 @@ protected:
 
     SaverSettings settings = DefaultSettings();
     uint32_t seed = 20240611;
+    // The saver's change clock: frames alone unless a test sets one.
+    ChangeClock clock = FrameCountedChangeClock();
 
 private:
     std::unique_ptr<Saver> saver_;

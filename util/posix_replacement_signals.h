@@ -1,18 +1,22 @@
 #pragma once
-// Signals around the replacement of a file, so that nothing the replacement
-// made is left behind and the old file stays whole: the signals that end a
-// program (SIGTERM, SIGINT, SIGHUP) are held while the temporary file is
-// created, named and renamed, and answered by removing it first while it is
-// written; SIGXFSZ is kept from ending the process, so that a write past the
-// file size limit fails (EFBIG) and is reported.
+// Signals around the replacement of a file (util/posix_file_replace.h), so
+// that nothing the replacement made is left behind and the old file stays
+// whole: the closing signals (util/posix_closing_signals.h) are held while
+// the temporary file is created, named and renamed, and, while it is
+// written, either held too or answered by removing it first; SIGXFSZ is
+// kept from ending the process, so that a write past the file size limit
+// fails (EFBIG) and is reported.
 //
 // Process-wide, for every thread: a signal sent to the process may be taken
 // by any thread (the toolkit's, the picture thread), so blocking it in the
-// writing thread alone would not hold it. The handlers below only look at
-// flags; one replacement at a time.
+// writing thread alone would not hold it. The handlers only look at flags,
+// and so this is the one unit of util/ with state of the whole process; one
+// replacement at a time.
 #include <string>
 
 #include <signal.h>
+
+#include "util/posix_closing_signals.h"
 
 class ReplacementSignals {
 public:
@@ -25,7 +29,7 @@ public:
     ReplacementSignals(const ReplacementSignals&) = delete;
     ReplacementSignals& operator=(const ReplacementSignals&) = delete;
 
-    // While held, an ending signal is only noted; Release acts on it: the
+    // While held, a closing signal is only noted; Release acts on it: the
     // watched temporary file is removed and the process ends by the signal.
     void Hold();
     void Release();
@@ -34,6 +38,8 @@ public:
     void Watch(const std::string& temporary);
 
 private:
-    struct sigaction previous_[4] {};
-    bool installed_[4] = {};
+    static constexpr int SignalCount = sizeof ClosingSignals / sizeof ClosingSignals[0];
+    // The closing signals' dispositions, then SIGXFSZ's (at SignalCount).
+    struct sigaction previous_[SignalCount + 1] {};
+    bool installed_[SignalCount + 1] = {};
 };

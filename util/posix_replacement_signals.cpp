@@ -1,15 +1,10 @@
-#include "shell/posix/posix_held_signals.h"
+#include "util/posix_replacement_signals.h"
 
 #include <cstring>
 
 #include <unistd.h>
 
 namespace {
-
-constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
-// The slot after the ending signals holds SIGXFSZ's disposition.
-constexpr int FileSizeSlot = EndingSignalCount;
 
 // Read and written by the handler, on whichever thread takes the signal.
 volatile sig_atomic_t Holding = 0;
@@ -34,7 +29,7 @@ void EndBy(int signal)
     raise(signal);
 }
 
-void OnEndingSignal(int signal)
+void OnClosingSignal(int signal)
 {
     if (Holding) {
         HeldSignal = signal;
@@ -47,21 +42,21 @@ void OnEndingSignal(int signal)
 
 ReplacementSignals::ReplacementSignals()
 {
-    for (int i = 0; i < EndingSignalCount; ++i) {
-        if (sigaction(EndingSignals[i], nullptr, &previous_[i]) == 0 && previous_[i].sa_handler == SIG_DFL) {
+    for (int i = 0; i < SignalCount; ++i) {
+        if (sigaction(ClosingSignals[i], nullptr, &previous_[i]) == 0 && previous_[i].sa_handler == SIG_DFL) {
             struct sigaction action {};
-            action.sa_handler = OnEndingSignal;
+            action.sa_handler = OnClosingSignal;
             action.sa_flags = SA_RESTART;
             sigemptyset(&action.sa_mask);
-            installed_[i] = sigaction(EndingSignals[i], &action, nullptr) == 0;
+            installed_[i] = sigaction(ClosingSignals[i], &action, nullptr) == 0;
         }
     }
-    if (sigaction(SIGXFSZ, nullptr, &previous_[FileSizeSlot]) == 0 &&
-        previous_[FileSizeSlot].sa_handler == SIG_DFL) {
+    if (sigaction(SIGXFSZ, nullptr, &previous_[SignalCount]) == 0 &&
+        previous_[SignalCount].sa_handler == SIG_DFL) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        installed_[FileSizeSlot] = sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+        installed_[SignalCount] = sigaction(SIGXFSZ, &ignore, nullptr) == 0;
     }
 }
 
@@ -69,13 +64,13 @@ ReplacementSignals::~ReplacementSignals()
 {
     Release();
     PendingTemporary[0] = '\0';
-    for (int i = 0; i < EndingSignalCount; ++i) {
+    for (int i = 0; i < SignalCount; ++i) {
         if (installed_[i]) {
-            sigaction(EndingSignals[i], &previous_[i], nullptr);
+            sigaction(ClosingSignals[i], &previous_[i], nullptr);
         }
     }
-    if (installed_[FileSizeSlot]) {
-        sigaction(SIGXFSZ, &previous_[FileSizeSlot], nullptr);
+    if (installed_[SignalCount]) {
+        sigaction(SIGXFSZ, &previous_[SignalCount], nullptr);
     }
 }
 
