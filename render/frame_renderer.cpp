@@ -100,13 +100,17 @@ PlateCrop CropToFill(double viewAspect, double pictureAspect)
     return crop;
 }
 
+int PlateSlot(int backgroundIndex)
+{
+    return backgroundIndex < 0 || backgroundIndex >= BackgroundCount ? 0 : backgroundIndex;
+}
+
 void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect)
 {
-    int index = backgroundIndex;
-    if (index < 0 || index >= BackgroundCount) {
-        index = 0;
-    }
+    const int index = PlateSlot(backgroundIndex);
     glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // 57 units high at 4:3 and wider; a taller view's wider field needs more.
     const double scale = TallViewScale(viewAspect);
     const float w = static_cast<float>(viewAspect * 57 * scale);
@@ -125,20 +129,36 @@ void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIn
     glTexCoord2f(crop.U1, crop.V0);
     glVertex3f(w, -h, -100);
     glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
+}
+
+void TextOffset(int phase, float timeScale, double offset[3])
+{
+    const double s = timeScale;
+    const int q = phase;
+    offset[0] = (std::sin(s * 0.71 * q * HalfPi) + 1) * 0.5 * 10 - 5;
+    offset[1] = (std::sin(s * 0.53 * q * HalfPi) + 1) * 0.5 * 10 - 5;
+    offset[2] = (std::sin(s * 0.37 * q * HalfPi) + 1) * 0.5 * -12;
+}
+
+// The stored text is terminated within its field; a copy with a final
+// terminator keeps a damaged record from being read past its end.
+StoredText::StoredText(const SaverSettings& settings)
+{
+    std::memcpy(Bytes, settings.Text, TextFieldBytes);
+    Bytes[TextFieldBytes] = '\0';
 }
 
 void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settings, float timeScale)
 {
-    const double s = timeScale;
-    const int q = sky.TextPhase;
-    const double x = (std::sin(s * 0.71 * q * HalfPi) + 1) * 0.5 * 10 - 5;
-    const double y = (std::sin(s * 0.53 * q * HalfPi) + 1) * 0.5 * 10 - 5;
-    const double z = (std::sin(s * 0.37 * q * HalfPi) + 1) * 0.5 * -12;
+    double offset[3];
+    TextOffset(sky.TextPhase, timeScale, offset);
 
     glLoadIdentity();
     glTranslatef(0, 0, -10);
-    glTranslatef(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    glTranslatef(static_cast<float>(offset[0]), static_cast<float>(offset[1]), static_cast<float>(offset[2]));
     const float spin = sky.TextSpin;
     if (settings.RotateX) {
         glRotatef(spin, 1, 0, 0);
@@ -150,13 +170,9 @@ void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settin
         glRotatef(spin, 0, 0, 1);
     }
 
-    // The stored text is terminated within its field; a copy with a final
-    // terminator keeps a damaged record from being read past its end.
-    char text[TextFieldBytes + 1];
-    std::memcpy(text, settings.Text, TextFieldBytes);
-    text[TextFieldBytes] = '\0';
+    const StoredText text(settings);
     glDisable(GL_TEXTURE_2D);
-    PrintFlyingText(font, sky.TextColour, text);
+    PrintFlyingText(font, sky.TextColour, text.Bytes);
 
     sky.TextSpin += settings.RotateSpeed;
     WrapAngle(sky.TextSpin);
@@ -223,7 +239,7 @@ bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const Sprit
 }
 
 bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
-                  float timeScale, ClosingCheck closing)
+                  float timeScale, ClosingCheck closing, const PlateRestore* restore)
 {
     GalaxySet& galaxies = sky.Galaxies;
     // A cycle longer than an int can count (CycleLength of 107374183 or
@@ -231,8 +247,21 @@ bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, 
     if (galaxies.FrameCounter < INT_MAX) {
         ++galaxies.FrameCounter;
     }
-    if (settings.Background) {
-        DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
+    if (restore == nullptr) {
+        if (settings.Background) {
+            DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
+        }
+    } else if (restore->Count > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        for (int k = 0; k < restore->Count; ++k) {
+            const DamageRect& r = restore->Rects[k];
+            glScissor(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0);
+            glClear(restore->ClearMask);
+            if (settings.Background) {
+                DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
     if (settings.TextOn) {
         DrawTextStep(sky, resources.Font, settings, timeScale);

@@ -110,6 +110,22 @@ private:
     std::vector<int> MatchViews(std::span<const MonitorArea> areas, int height) const;
     // What each frame clears: the depth buffer only when the text uses it.
     unsigned int ClearMask() const;
+    // The area view k of a RenderFrame is drawn in.
+    MonitorArea SceneArea(size_t k) const;
+    // What a view's next frame shows behind its moving parts, and where
+    // those parts will be (render/frame_damage.h).
+    FrameBoxes NextFrameBoxes(const View& view, const MonitorArea& area) const;
+    // Every view's presented frames forgotten: the drawable changed.
+    void ForgetFrames();
+    // Draws the views of a frame, k from first to first + count - 1, each
+    // in its own area when setAreas: the plate whole (the caller cleared),
+    // or only inside each view's damage when restore. False when given up.
+    bool DrawScenes(size_t first, size_t count, const FrameBoxes* next, const BackBufferState& back, bool restore,
+                    bool setAreas, ClosingCheck closing);
+    // Presents, with the damage when the surface takes it and every view
+    // remembers its last frame, and has the views remember this one.
+    void PresentScenes(FrameSurface* surface, size_t first, size_t count, const FrameBoxes* next,
+                       const BackBufferState& back);
 
     SaverSettings settings_;
     uint32_t seed_;
@@ -119,6 +135,9 @@ private:
     ViewId nextId_ = 1;
     // The drawable's height the areas were given for.
     int areasHeight_ = 0;
+    // The drawable's size (the area of a view over all of it).
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
     // The number the next new sky's seed is derived from: a view added after
     // others were removed never repeats a sky still shown.
     int nextSkyNumber_ = 1;
