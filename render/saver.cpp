@@ -251,6 +251,9 @@ bool Saver::DrawScenes(size_t first, size_t count, const FrameBoxes* next, const
             rects[n++] = now.Boxes.Boxes[b];
         }
         const RectUnion damage = DisjointUnion(rects, n);
+        for (int r = 0; r < damage.Count; ++r) {
+            restoredPixels_ += RectPixels(damage.Rects[r]);
+        }
         const PlateRestore plate{ damage.Rects, damage.Count, ClearMask() };
         givenUp = !DrawSkyScene(view.Sky, view.AspectRatio, resources_, settings_, s, closing, &plate);
     }
@@ -304,9 +307,11 @@ FrameOutcome Saver::RenderFrame(FrameSurface* surface, ClosingCheck closing)
         ForgetFrames();
     }
 
+    restoredPixels_ = 0;
     if (!restore) {
         // One clear for the whole drawable: black wherever no view is.
         glClear(ClearMask());
+        restoredPixels_ = RectPixels({ 0, 0, drawableWidth_, drawableHeight_ });
     }
     const bool drawn = DrawScenes(0, count, next, back, restore, divided_, closing);
     if (divided_) {
@@ -389,8 +394,10 @@ FrameOutcome Saver::RenderViewFrame(ViewId id, FrameSurface* surface, int width,
         view->Damage.Forget();
     }
     const bool restore = tracked && back.Age > 0 && view->Damage.Back(back.Age, next.Key) != nullptr;
+    restoredPixels_ = 0;
     if (!restore) {
         glClear(ClearMask());
+        restoredPixels_ = RectPixels({ 0, 0, width, height });
     }
     view->AspectRatio = SetViewArea(0, 0, width, height);
     const size_t k = static_cast<size_t>(std::find_if(views_.begin(), views_.end(),

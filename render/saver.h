@@ -95,6 +95,10 @@ public:
     FrameOutcome RenderViewFrame(ViewId id, FrameSurface* surface, int width, int height,
                                ClosingCheck closing = {});
 
+    // The pixels the last frame drew its plate in (or cleared): the whole
+    // drawable for a frame drawn whole, only the damage for one that was not.
+    long long LastRestoredPixels() const { return restoredPixels_; }
+
     SceneResources& Resources() { return resources_; }
     const SceneResources& Resources() const { return resources_; }
     // The first view: the first monitor's, or the one over the whole drawable.
@@ -138,6 +142,7 @@ private:
     // The drawable's size (the area of a view over all of it).
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
+    long long restoredPixels_ = 0;
     // The number the next new sky's seed is derived from: a view added after
     // others were removed never repeats a sky still shown.
     int nextSkyNumber_ = 1;
