@@ -1,6 +1,7 @@
 // Frames that redraw only what moved show the pixels of frames drawn whole:
 // a whole picture cycle, text and --fps on, on a tall, a wide and a divided
-// drawable, with back buffers one, two and three presents old.
+// drawable and a view drawn alone, with back buffers one, two and three
+// presents old.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -107,6 +108,7 @@ struct Layout {
     const char* name;
     int width, height;
     std::vector<MonitorArea> areas;  // none: one view over the drawable
+    bool viewAlone = false;          // the first view drawn alone, as on an output of its own
 };
 
 SaverSettings BusySettings()
@@ -122,6 +124,8 @@ SaverSettings BusySettings()
     std::snprintf(settings.Text, sizeof settings.Text, "%s", "Partial \xc3\xa9toiles");
     return settings;
 }
+
+constexpr int CycleFrames = 30;
 
 // The frames a saver shows on a chain of buffers: every frame presented
 // with --fps, whose lines change each frame.
@@ -140,6 +144,10 @@ std::vector<std::vector<unsigned char>> RunCycle(const Layout& layout, int buffe
     if (!layout.areas.empty()) {
         saver->SetMonitorAreas(layout.width, layout.height, layout.areas);
     }
+    // A short cycle: each ends with a new picture and new galaxies.
+    for (const ViewId id : saver->Views()) {
+        saver->FindView(id)->Sky.Galaxies.FramesPerCycle = CycleFrames;
+    }
     SaverFrames drawing{};
     StartSaverFrames(&drawing, &chain.surface, true);
     // The overlay's lines are the test's: no period ever ends.
@@ -147,7 +155,11 @@ std::vector<std::vector<unsigned char>> RunCycle(const Layout& layout, int buffe
     for (int frame = 0; frame < frames; ++frame) {
         std::snprintf(drawing.fps.counter.lines[0], sizeof drawing.fps.counter.lines[0], "FPS: %d", frame % 97);
         std::snprintf(drawing.fps.counter.lines[1], sizeof drawing.fps.counter.lines[1], "Frame: %d.5 ms", frame);
-        EXPECT_EQ(DrawSaverFrame(&drawing, *saver), FrameOutcome::Presented);
+        const FrameOutcome outcome =
+            layout.viewAlone
+                ? DrawSaverViewFrame(&drawing, *saver, saver->FirstView().Id, layout.width, layout.height)
+                : DrawSaverFrame(&drawing, *saver);
+        EXPECT_EQ(outcome, FrameOutcome::Presented);
         saver->BetweenFrames();
     }
     saver->ShutdownScene();
@@ -161,9 +173,9 @@ class PartialFrames : public GlTest {};
 
 TEST_F(PartialFrames, ShowTheFramesDrawnWholeOverACycle)
 {
-    // Past the end of the first cycle (201 frames at 10 seconds): the next
-    // picture and the rebuilt galaxies are drawn whole, then partly again.
-    constexpr int Frames = 215;
+    // Past the ends of two cycles: the next picture and the rebuilt
+    // galaxies are drawn whole, then partly again.
+    constexpr int Frames = 2 * (CycleFrames + 1) + 8;
     const struct {
         Layout layout;
         int buffers;
@@ -172,6 +184,7 @@ TEST_F(PartialFrames, ShowTheFramesDrawnWholeOverACycle)
         { { "tall", 90, 160, {} }, 3 },
         { { "wide", 200, 90, {} }, 2 },
         { { "divided", 200, 90, { { 0, 0, 120, 90 }, { 120, 20, 80, 50 } } }, 2 },
+        { { "a view alone", 160, 100, {}, true }, 2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layout.name << ", back buffers " << c.buffers << " presents old");
