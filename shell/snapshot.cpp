@@ -106,6 +106,8 @@ int RunSnapshot(const SaverOptions& options)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = HeadlessSurface(context);
+    // Nothing but the frames draws into the pbuffer.
+    KeepHeadlessFrames(context);
     StartScene(saver, surface, width, height);
 
     SaverFrames frames;
