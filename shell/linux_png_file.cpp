@@ -65,7 +65,7 @@ bool WriteRows(PngWriter& writer, FILE* out, int width, int height, const PngRow
     png_set_sRGB(writer.png, writer.info, PNG_sRGB_INTENT_PERCEPTUAL);
     // zlib's fast setting and no filters: the same pixels in a somewhat
     // larger file, for much less of the run's time than the default.
-    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(writer.png, 3);
     png_write_info(writer.png, writer.info);
     for (int y = 0; y < height; ++y) {
