@@ -47,7 +47,52 @@ void WrapAngle(float& angle)
     }
 }
 
+// The text's spin and phase after it is drawn.
+void AdvanceText(Sky& sky, const SaverSettings& settings)
+{
+    sky.TextSpin += settings.RotateSpeed;
+    WrapAngle(sky.TextSpin);
+    AdvancePhase(sky.TextPhase);
+}
+
+// A galaxy's spin and phase once it is placed.
+void AdvanceGalaxy(Sky& sky, int slot, int rotateSpeed)
+{
+    sky.GalaxySpin[slot] = static_cast<float>(sky.GalaxySpin[slot] + rotateSpeed * SpinStep[slot]);
+    WrapAngle(sky.GalaxySpin[slot]);
+    AdvancePhase(sky.FlightPhase[slot]);
+}
+
+// A cycle longer than an int can count (CycleLength of 107374183 or more)
+// holds the counter at its top instead of overflowing it.
+void CountFrame(GalaxySet& galaxies)
+{
+    if (galaxies.FrameCounter < INT_MAX) {
+        ++galaxies.FrameCounter;
+    }
+}
+
+// How many galaxies a frame places: phases and spins move on even while
+// the set is not built.
+int PlacedCount(const GalaxySet& galaxies)
+{
+    return galaxies.GalaxyCount < PlacedGalaxies ? galaxies.GalaxyCount : PlacedGalaxies;
+}
+
 }  // namespace
+
+void AdvanceSkyUndrawn(Sky& sky, const SaverSettings& settings)
+{
+    CountFrame(sky.Galaxies);
+    if (settings.TextOn) {
+        AdvanceTextColour(sky.TextColour);
+        AdvanceText(sky, settings);
+    }
+    const int count = PlacedCount(sky.Galaxies);
+    for (int g = 0; g < count; ++g) {
+        AdvanceGalaxy(sky, g < PlacedGalaxies ? g : PlacedGalaxies - 1, settings.RotateSpeed);
+    }
+}
 
 float FrameTimeScale(const SaverSettings& settings)
 {
@@ -174,9 +219,7 @@ void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settin
     glDisable(GL_TEXTURE_2D);
     PrintFlyingText(font, sky.TextColour, text.Bytes);
 
-    sky.TextSpin += settings.RotateSpeed;
-    WrapAngle(sky.TextSpin);
-    AdvancePhase(sky.TextPhase);
+    AdvanceText(sky, settings);
     glLoadIdentity();
 }
 
@@ -195,9 +238,7 @@ SpriteCorners PlaceGalaxy(Sky& sky, int galaxy, float timeScale, int rotateSpeed
     glRotatef(a, 0, 1, 0);
     glRotatef(a, 0, 0, 1);
 
-    sky.GalaxySpin[slot] = static_cast<float>(sky.GalaxySpin[slot] + rotateSpeed * SpinStep[slot]);
-    WrapAngle(sky.GalaxySpin[slot]);
-    AdvancePhase(sky.FlightPhase[slot]);
+    AdvanceGalaxy(sky, slot, rotateSpeed);
 
     // The screen's right and up directions in the galaxy's own frame: the
     // first two rows of the modelview rotation. Every sprite is built from
@@ -242,11 +283,7 @@ bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, 
                   float timeScale, ClosingCheck closing, const PlateRestore* restore)
 {
     GalaxySet& galaxies = sky.Galaxies;
-    // A cycle longer than an int can count (CycleLength of 107374183 or
-    // more) holds the counter at its top instead of overflowing it.
-    if (galaxies.FrameCounter < INT_MAX) {
-        ++galaxies.FrameCounter;
-    }
+    CountFrame(galaxies);
     if (restore == nullptr) {
         if (settings.Background) {
             DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
@@ -267,8 +304,7 @@ bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, 
         DrawTextStep(sky, resources.Font, settings, timeScale);
     }
 
-    // Phases and spins move on even while the set is not built.
-    const int count = galaxies.GalaxyCount < PlacedGalaxies ? galaxies.GalaxyCount : PlacedGalaxies;
+    const int count = PlacedCount(galaxies);
     for (int g = 0; g < count; ++g) {
         // Given up unfinished: nothing is presented, the resting state is back.
         if (closing()) {

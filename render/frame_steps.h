@@ -73,6 +73,11 @@ struct PlateRestore {
 bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
                   float timeScale, ClosingCheck closing, const PlateRestore* restore = nullptr);
 
+// A frame nobody sees: the sky moves on as a drawn frame moves it (its frame
+// count, the text's colour, spin and phase when on, every galaxy's phase
+// and spin), with no GL call. EndSkyCycle follows as after a drawn frame.
+void AdvanceSkyUndrawn(Sky& sky, const SaverSettings& settings);
+
 // After the frame is shown: a sky at its cycle's end gets new galaxies (unless
 // the program is closing) and the next picture.
 void EndSkyCycle(Sky& sky, const SaverSettings& settings, ClosingCheck closing);

@@ -338,6 +338,27 @@ FrameOutcome Saver::RenderFrame(FrameSurface* surface, ClosingCheck closing)
     return FrameOutcome::Presented;
 }
 
+void Saver::SkipFrame()
+{
+    for (size_t k = 0; k < static_cast<size_t>(SceneCount()); ++k) {
+        AdvanceSkyUndrawn(views_[k]->Sky, settings_);
+        EndSkyCycle(views_[k]->Sky, settings_, {});
+    }
+    ForgetFrames();
+}
+
+bool Saver::SkipViewFrame(ViewId id)
+{
+    View* view = FindView(id);
+    if (view == nullptr) {
+        return false;
+    }
+    AdvanceSkyUndrawn(view->Sky, settings_);
+    EndSkyCycle(view->Sky, settings_, {});
+    view->Damage.Forget();
+    return true;
+}
+
 ViewId Saver::AddView()
 {
     views_.push_back(NewView());

@@ -76,6 +76,15 @@ public:
     // Given up with nothing presented once closing says so.
     FrameOutcome RenderFrame(FrameSurface* surface, ClosingCheck closing = {});
 
+    // A tick whose frame nobody can see (a covered window, a monitor
+    // powered off): every view's sky moves on as a drawn frame would move
+    // it and ends its cycle where due, without a GL call, so the scene is
+    // where it would have been when drawing resumes. The next frame is
+    // drawn whole.
+    void SkipFrame();
+    // The same for one view drawn alone; false for an unknown id.
+    bool SkipViewFrame(ViewId id);
+
     // A new view with a sky of its own, seeded as the next monitor's, at the
     // first view's point of the picture cycle. Its area is set when drawn.
     ViewId AddView();

@@ -46,6 +46,18 @@ double Sine(double v) { return std::sin(v); }
 
 }  // namespace
 
+void AdvanceTextColour(TextColourCycle& colour)
+{
+    const float phase = colour.ColourPhase;
+    colour.Colour[0] = ColourWave(phase, 0.05f, Cosine);
+    colour.Colour[1] = ColourWave(phase, 0.04f, Sine);
+    colour.Colour[2] = ColourWave(phase, 0.05882353f, Cosine);
+    colour.ColourPhase += 0.5f;
+    if (colour.ColourPhase > 360) {
+        colour.ColourPhase = 0;
+    }
+}
+
 void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const char* text)
 {
     if (text == nullptr) {
@@ -57,14 +69,7 @@ void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const cha
     const bool line = layout.Line;
     const float textWidth = layout.Width;
 
-    const float phase = colour.ColourPhase;
-    colour.Colour[0] = ColourWave(phase, 0.05f, Cosine);
-    colour.Colour[1] = ColourWave(phase, 0.04f, Sine);
-    colour.Colour[2] = ColourWave(phase, 0.05882353f, Cosine);
-    colour.ColourPhase += 0.5f;
-    if (colour.ColourPhase > 360) {
-        colour.ColourPhase = 0;
-    }
+    AdvanceTextColour(colour);
 
     glColor4fv(colour.Colour);
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, colour.Colour);

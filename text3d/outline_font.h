@@ -70,6 +70,9 @@ void BuildOutlineFont(OutlineFont& font, FrameSurface* surface, const char* mess
 // the code lists, byte by byte; any other from the font's line when it was
 // built for it, else with "?" for every character outside the code page.
 void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const char* text);
+// Works out the cycle's colour for this frame and moves the cycle on, as
+// PrintFlyingText does with each text it draws.
+void AdvanceTextColour(TextColourCycle& colour);
 // The box PrintFlyingText's solid for text fills, in the model units and at
 // the place it draws it (centred as it centres it; z from -ExtrusionDepth
 // to 0): x0, y0, x1, y1. False when the font cannot say; true with an empty

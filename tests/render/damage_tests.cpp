@@ -1,5 +1,6 @@
 // Drawing only what moved: the union of boxes as disjoint rectangles, the
 // remembered frames a back buffer may hold, and the plate drawn unblended.
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -157,6 +158,69 @@ TEST_F(PlateDrawing, ReplacingGivesThePixelsOfBlendingForEveryPicture)
     glClear(GL_COLOR_BUFFER_BIT);
     DrawBackgroundPlate(missing, 0, 0.75);
     EXPECT_EQ(ReadFrame(), blended);
+}
+
+}  // namespace
+
+namespace {
+
+class UnseenFrames : public GlTest {
+protected:
+    int SurfaceWidth() const override { return 96; }
+    int SurfaceHeight() const override { return 72; }
+
+    std::unique_ptr<Saver> Started(const SaverSettings& settings)
+    {
+        auto saver = std::make_unique<Saver>(settings, 4242u);
+        saver->InitScene(Surface(), 96, 72, true);
+        saver->FirstSky().Galaxies.FramesPerCycle = 12;  // ends inside the run
+        return saver;
+    }
+
+    std::vector<unsigned char> Pixels() const
+    {
+        std::vector<unsigned char> pixels(96 * 72 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 96, 72, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+};
+
+TEST_F(UnseenFrames, LeaveTheSkyWhereDrawnFramesWouldHaveLeftIt)
+{
+    for (const uint8_t textOn : { 0, 1 }) {
+        SCOPED_TRACE(textOn ? "text on" : "text off");
+        SaverSettings settings = DefaultSettings();
+        settings.Number = 1000;
+        settings.TextOn = textOn;
+        settings.RotateSpeed = 4;
+        auto drawn = Started(settings);
+        auto skipped = Started(settings);
+        for (int frame = 0; frame < 30; ++frame) {
+            drawn->RenderFrame(Surface());
+            skipped->SkipFrame();
+        }
+        const Sky& a = drawn->FirstSky();
+        const Sky& b = skipped->FirstSky();
+        EXPECT_EQ(a.Galaxies.FrameCounter, b.Galaxies.FrameCounter);
+        EXPECT_EQ(a.BackgroundIndex, b.BackgroundIndex);
+        EXPECT_EQ(a.BackgroundIndex, 2) << "two cycles of 13 frames ended";
+        for (int g = 0; g < PlacedGalaxies; ++g) {
+            EXPECT_EQ(a.FlightPhase[g], b.FlightPhase[g]);
+            EXPECT_EQ(a.GalaxySpin[g], b.GalaxySpin[g]);
+        }
+        EXPECT_EQ(a.TextPhase, b.TextPhase);
+        EXPECT_EQ(a.TextSpin, b.TextSpin);
+        EXPECT_EQ(a.TextColour.ColourPhase, b.TextColour.ColourPhase);
+
+        // Drawing resumes where it would have been: the same next frame.
+        drawn->RenderFrame(Surface());
+        const std::vector<unsigned char> seen = Pixels();
+        skipped->RenderFrame(Surface());
+        EXPECT_EQ(Pixels(), seen);
+        drawn->ShutdownScene();
+        skipped->ShutdownScene();
+    }
 }
 
 }  // namespace
