@@ -1,6 +1,9 @@
 #include "shell/glx_context.h"
 
+#include <cstring>
+
 #include <GL/glx.h>
+#include <GL/glxext.h>
 
 #include "gl/gl_api.h"
 #include "gl/linux_surface.h"
@@ -11,6 +14,12 @@ struct GlxWindowContext {
     Window window = 0;
     GLXContext context = nullptr;
     bool doubleBuffered = false;
+    bool bufferAge = false;  // GLX_EXT_buffer_age: a swapped back buffer says how old it is
+    // GLX_MESA_copy_sub_buffer: the changed parts copied to the front, the
+    // back buffer kept as it is.
+    PFNGLXCOPYSUBBUFFERMESAPROC copySubBuffer = nullptr;
+    bool backKept = false;   // the last present copied: the back holds the frame shown
+    bool frontLost = true;   // the window showed something else: the next present is whole
 };
 
 namespace {
@@ -21,6 +30,8 @@ void PresentWindow(FrameSurface* self)
     if (glx->context == nullptr) {
         return;
     }
+    glx->backKept = false;
+    glx->frontLost = false;
     if (glx->doubleBuffered) {
         glXSwapBuffers(glx->display, glx->window);
     } else {
@@ -30,7 +41,69 @@ void PresentWindow(FrameSurface* self)
     }
 }
 
+// A single-buffered window's front is what it shows, and others may draw
+// over it: its frames are drawn whole.
+BackBufferState QueryWindow(FrameSurface* self)
+{
+    auto* glx = reinterpret_cast<GlxWindowContext*>(self);
+    if (glx->context == nullptr || !glx->doubleBuffered) {
+        return { 0, false };
+    }
+    unsigned int age = 0;
+    if (glx->backKept) {
+        age = 1;
+    } else if (glx->bufferAge) {
+        glXQueryDrawable(glx->display, glx->window, GLX_BACK_BUFFER_AGE_EXT, &age);
+    }
+    return { static_cast<int>(age < 64 ? age : 0), glx->copySubBuffer != nullptr && !glx->frontLost };
+}
+
+// Where the changed parts are at most half the window, copying them to the
+// front costs less than swapping the whole of it (with a software renderer
+// a swap is a copy of every pixel to the server); otherwise a swap.
+void PresentWindowDamage(FrameSurface* self, const DamageRect* rects, int count)
+{
+    auto* glx = reinterpret_cast<GlxWindowContext*>(self);
+    XWindowAttributes attributes{};
+    long long changed = 0;
+    for (int i = 0; i < count; ++i) {
+        changed += static_cast<long long>(rects[i].X1 - rects[i].X0) * (rects[i].Y1 - rects[i].Y0);
+    }
+    if (glx->context == nullptr || glx->frontLost || glx->copySubBuffer == nullptr ||
+        XGetWindowAttributes(glx->display, glx->window, &attributes) == 0 ||
+        2 * changed > static_cast<long long>(attributes.width) * attributes.height) {
+        PresentWindow(self);
+        return;
+    }
+    // GLX counts the rectangle from the window's lower left, as we do.
+    for (int i = 0; i < count; ++i) {
+        glx->copySubBuffer(glx->display, glx->window, rects[i].X0, rects[i].Y0, rects[i].X1 - rects[i].X0,
+                           rects[i].Y1 - rects[i].Y0);
+    }
+    glx->backKept = true;
+}
+
+bool HasGlxExtension(Display* display, int screen, const char* name)
+{
+    const char* list = glXQueryExtensionsString(display, screen);
+    const size_t length = std::strlen(name);
+    for (const char* at = list; at != nullptr && (at = std::strstr(at, name)) != nullptr; at += length) {
+        const bool starts = at == list || at[-1] == ' ';
+        if (starts && (at[length] == ' ' || at[length] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+void GlxWindowExposed(GlxWindowContext* context)
+{
+    if (context != nullptr) {
+        context->frontLost = true;
+    }
+}
 
 XVisualInfo* ChooseSaverVisual(Display* display, int screen, int depthBits)
 {
@@ -90,6 +163,14 @@ GlxWindowContext* CreateGLContext(Display* display, Window window, XVisualInfo* 
         }
     } else {
         glx->doubleBuffered = doubleBuffered != 0;
+        const int screen = visual->screen;
+        glx->bufferAge = HasGlxExtension(display, screen, "GLX_EXT_buffer_age");
+        if (HasGlxExtension(display, screen, "GLX_MESA_copy_sub_buffer")) {
+            glx->copySubBuffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+                glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+        }
+        glx->surface.QueryBack = QueryWindow;
+        glx->surface.PresentDamage = PresentWindowDamage;
     }
     return glx;
 }
