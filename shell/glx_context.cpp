@@ -20,15 +20,44 @@ struct GlxWindowContext {
     PFNGLXCOPYSUBBUFFERMESAPROC copySubBuffer = nullptr;
     bool backKept = false;   // the last present copied: the back holds the frame shown
     bool frontLost = true;   // the window showed something else: the next present is whole
+    // The window's size at the last present, and how many presents are
+    // still to be swaps after it changed: a back buffer only takes a new
+    // size at a swap, so the frame drawn in the old one and the one after
+    // are presented whole.
+    unsigned int shownWidth = 0, shownHeight = 0;
+    int wholePresents = 0;
 };
 
 namespace {
+
+// The window's size now; notes a change since the last present.
+void NoteWindowSize(GlxWindowContext* glx, unsigned int* width, unsigned int* height)
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int border = 0, depth = 0;
+    if (XGetGeometry(glx->display, glx->window, &root, &x, &y, width, height, &border, &depth) == 0) {
+        *width = *height = 0;
+    }
+    if (*width != glx->shownWidth || *height != glx->shownHeight) {
+        glx->shownWidth = *width;
+        glx->shownHeight = *height;
+        glx->wholePresents = 2;
+    }
+}
 
 void PresentWindow(FrameSurface* self)
 {
     auto* glx = reinterpret_cast<GlxWindowContext*>(self);
     if (glx->context == nullptr) {
         return;
+    }
+    if (glx->copySubBuffer != nullptr) {
+        unsigned int width = 0, height = 0;
+        NoteWindowSize(glx, &width, &height);
+        if (glx->wholePresents > 0) {
+            --glx->wholePresents;
+        }
     }
     glx->backKept = false;
     glx->frontLost = false;
@@ -64,14 +93,16 @@ BackBufferState QueryWindow(FrameSurface* self)
 void PresentWindowDamage(FrameSurface* self, const DamageRect* rects, int count)
 {
     auto* glx = reinterpret_cast<GlxWindowContext*>(self);
-    XWindowAttributes attributes{};
     long long changed = 0;
     for (int i = 0; i < count; ++i) {
         changed += static_cast<long long>(rects[i].X1 - rects[i].X0) * (rects[i].Y1 - rects[i].Y0);
     }
-    if (glx->context == nullptr || glx->frontLost || glx->copySubBuffer == nullptr ||
-        XGetWindowAttributes(glx->display, glx->window, &attributes) == 0 ||
-        2 * changed > static_cast<long long>(attributes.width) * attributes.height) {
+    unsigned int width = 0, height = 0;
+    if (glx->context != nullptr && glx->copySubBuffer != nullptr) {
+        NoteWindowSize(glx, &width, &height);
+    }
+    if (glx->context == nullptr || glx->frontLost || glx->copySubBuffer == nullptr || glx->wholePresents > 0 ||
+        2 * changed > static_cast<long long>(width) * height) {
         PresentWindow(self);
         return;
     }
