@@ -12,7 +12,7 @@
 #include "render/saver.h"
 #include "settings/settings_store.h"
 #include "gl/linux_surface.h"
-#include "shell/egl_context.h"
+#include "shell/headless/egl_context.h"
 
 namespace {
 

@@ -19,8 +19,8 @@ p=$work/prefix
 [[ -x $p/libexec/xscreensaver/orinthal && -f $p/libexec/xscreensaver/orinthal ]] || fail "no program in libexec/xscreensaver"
 [[ -x $p/libexec/xscreensaver/orinthal-settings && -f $p/libexec/xscreensaver/orinthal-settings ]] ||
     fail "no settings program beside the saver"
-cmp -s "$p/share/xscreensaver/config/orinthal.xml" "$source/shell/orinthal.xml" || fail "config file not installed"
-cmp -s "$p/share/applications/orinthal-settings.desktop" "$source/shell/orinthal-settings.desktop" ||
+cmp -s "$p/share/xscreensaver/config/orinthal.xml" "$source/shell/app/orinthal.xml" || fail "config file not installed"
+cmp -s "$p/share/applications/orinthal-settings.desktop" "$source/shell/gtk/orinthal-settings.desktop" ||
     fail "desktop entry not installed"
 for doc in README.md CREDITS.md copyright changelog.gz; do
     [[ -f $p/share/doc/orinthal/$doc ]] || fail "$doc not installed"
@@ -181,5 +181,5 @@ if env -u DISPLAY -u WAYLAND_DISPLAY HOME=$work XDG_CONFIG_HOME=$work/config "$w
     fail "--configure without a display succeeded"
 fi
 grep -q "no X display" "$work/configure.err" || { cat "$work/configure.err"; fail "--configure did not reach the dialog"; }
-cmp -s "$work/root/usr/share/xscreensaver/config/orinthal.xml" "$source/shell/orinthal.xml" || fail "config differs"
+cmp -s "$work/root/usr/share/xscreensaver/config/orinthal.xml" "$source/shell/app/orinthal.xml" || fail "config differs"
 echo PASS

@@ -12,7 +12,7 @@
 
 #include "render/saver.h"
 #include "settings/settings_store.h"
-#include "shell/linux_fps_surface.h"
+#include "shell/driver/linux_fps_surface.h"
 #include "tests/support/gl_test.h"
 
 namespace {
