@@ -11,6 +11,7 @@
 #include "galaxy/galaxy_set.h"
 #include "render/saver.h"
 #include "settings/settings_store.h"
+#include "gl/linux_surface.h"
 #include "shell/headless/egl_context.h"
 
 namespace {
@@ -112,6 +113,78 @@ BENCHMARK(MonitorsFrameCost)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.5);
+
+// A pbuffer keeps what was drawn in it: each frame finds the one before,
+// a back buffer one present old. Whole frames are told nothing of it.
+struct PreservedSurface {
+    FrameSurface surface;  // first: the saver is handed its address
+    FrameSurface* inner;
+    bool tellsAge;
+    long presents;
+};
+
+void PresentPreserved(FrameSurface* self)
+{
+    auto* preserved = reinterpret_cast<PreservedSurface*>(self);
+    ++preserved->presents;
+    PresentFrame(preserved->inner);
+}
+
+BackBufferState QueryPreserved(FrameSurface* self)
+{
+    const auto* preserved = reinterpret_cast<PreservedSurface*>(self);
+    return { preserved->tellsAge && preserved->presents > 0 ? 1 : 0, false };
+}
+
+// Frames drawn whole against frames that redraw only what moved, at about
+// 1, 2 and 8 megapixels, default settings. The counter "restored" is the
+// share of the frame whose plate was drawn again, averaged over the frames.
+// Arguments: {width, height, partial}.
+void PartialFrameCost(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    std::string error;
+    HeadlessContext* context = CreateHeadlessContext(width, height, &error);
+    if (context == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    PreservedSurface preserved{ {}, HeadlessSurface(context), state.range(2) != 0, 0 };
+    preserved.surface.Present = PresentPreserved;
+    preserved.surface.QueryBack = QueryPreserved;
+    FrameSurface* surface = &preserved.surface;
+    Saver saver(DefaultSettings(), 1);
+    saver.InitScene(surface, width, height, true);
+    saver.FirstSky().Galaxies.FramesPerCycle = 1 << 30;
+    for (int frame = 0; frame < 5; ++frame) {
+        saver.RenderFrame(surface);
+    }
+    double restored = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        saver.RenderFrame(surface);
+        restored += static_cast<double>(saver.LastRestoredPixels()) / (static_cast<double>(width) * height);
+        ++frames;
+    }
+    state.counters["restored"] = frames > 0 ? restored / static_cast<double>(frames) : 0;
+    state.counters["megapixels"] = width * static_cast<double>(height) / 1e6;
+    saver.ShutdownScene();
+    DestroyHeadlessContext(context);
+}
+
+BENCHMARK(PartialFrameCost)
+    ->ArgNames({"width", "height", "partial"})
+    ->Args({1280, 800, 0})
+    ->Args({1280, 800, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3);
 
 }  // namespace
 

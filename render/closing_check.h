@@ -13,6 +13,7 @@ struct ClosingCheck {
     bool operator()() const { return Asks != nullptr && Asks(Context); }
 };
 
-// How a frame ended: shown, or given up part-way with nothing presented
-// (the shells note that in their lifecycle trace).
-enum class FrameOutcome { Presented, GivenUp };
+// How a frame ended: shown, given up part-way with nothing presented, or
+// not drawn at all because nobody could see it (the scene moved on
+// undrawn, Saver::SkipFrame). The shells note it in their lifecycle trace.
+enum class FrameOutcome { Presented, GivenUp, Unseen };

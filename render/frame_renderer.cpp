@@ -48,7 +48,52 @@ void WrapAngle(float& angle)
     }
 }
 
+// The text's spin and phase after it is drawn.
+void AdvanceText(Sky& sky, const SaverSettings& settings)
+{
+    sky.TextSpin += settings.RotateSpeed;
+    WrapAngle(sky.TextSpin);
+    AdvancePhase(sky.TextPhase);
+}
+
+// A galaxy's spin and phase once it is placed.
+void AdvanceGalaxy(Sky& sky, int slot, int rotateSpeed)
+{
+    sky.GalaxySpin[slot] = static_cast<float>(sky.GalaxySpin[slot] + rotateSpeed * SpinStep[slot]);
+    WrapAngle(sky.GalaxySpin[slot]);
+    AdvancePhase(sky.FlightPhase[slot]);
+}
+
+// A cycle longer than an int can count (CycleLength of 107374183 or more)
+// holds the counter at its top instead of overflowing it.
+void CountFrame(GalaxySet& galaxies)
+{
+    if (galaxies.FrameCounter < INT_MAX) {
+        ++galaxies.FrameCounter;
+    }
+}
+
+// How many galaxies a frame places: phases and spins move on even while
+// the set is not built.
+int PlacedCount(const GalaxySet& galaxies)
+{
+    return galaxies.GalaxyCount < PlacedGalaxies ? galaxies.GalaxyCount : PlacedGalaxies;
+}
+
 }  // namespace
+
+void AdvanceSkyUndrawn(Sky& sky, const SaverSettings& settings)
+{
+    CountFrame(sky.Galaxies);
+    if (settings.TextOn) {
+        AdvanceTextColour(sky.TextColour);
+        AdvanceText(sky, settings);
+    }
+    const int count = PlacedCount(sky.Galaxies);
+    for (int g = 0; g < count; ++g) {
+        AdvanceGalaxy(sky, g < PlacedGalaxies ? g : PlacedGalaxies - 1, settings.RotateSpeed);
+    }
+}
 
 float FrameTimeScale(const SaverSettings& settings)
 {
@@ -101,13 +146,17 @@ PlateCrop CropToFill(double viewAspect, double pictureAspect)
     return crop;
 }
 
+int PlateSlot(int backgroundIndex)
+{
+    return backgroundIndex < 0 || backgroundIndex >= BackgroundCount ? 0 : backgroundIndex;
+}
+
 void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect)
 {
-    int index = backgroundIndex;
-    if (index < 0 || index >= BackgroundCount) {
-        index = 0;
-    }
+    const int index = PlateSlot(backgroundIndex);
     glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // 57 units high at 4:3 and wider; a taller view's wider field needs more.
     const double scale = TallViewScale(viewAspect);
     const float w = static_cast<float>(viewAspect * 57 * scale);
@@ -126,20 +175,36 @@ void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIn
     glTexCoord2f(crop.U1, crop.V0);
     glVertex3f(w, -h, -100);
     glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
+}
+
+void TextOffset(int phase, float timeScale, double offset[3])
+{
+    const double s = timeScale;
+    const int q = phase;
+    offset[0] = (std::sin(s * 0.71 * q * HalfPi) + 1) * 0.5 * 10 - 5;
+    offset[1] = (std::sin(s * 0.53 * q * HalfPi) + 1) * 0.5 * 10 - 5;
+    offset[2] = (std::sin(s * 0.37 * q * HalfPi) + 1) * 0.5 * -12;
+}
+
+// The stored text is terminated within its field; a copy with a final
+// terminator keeps a damaged record from being read past its end.
+StoredText::StoredText(const SaverSettings& settings)
+{
+    std::memcpy(Bytes, settings.Text, TextFieldBytes);
+    Bytes[TextFieldBytes] = '\0';
 }
 
 void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settings, float timeScale)
 {
-    const double s = timeScale;
-    const int q = sky.TextPhase;
-    const double x = (std::sin(s * 0.71 * q * HalfPi) + 1) * 0.5 * 10 - 5;
-    const double y = (std::sin(s * 0.53 * q * HalfPi) + 1) * 0.5 * 10 - 5;
-    const double z = (std::sin(s * 0.37 * q * HalfPi) + 1) * 0.5 * -12;
+    double offset[3];
+    TextOffset(sky.TextPhase, timeScale, offset);
 
     glLoadIdentity();
     glTranslatef(0, 0, -10);
-    glTranslatef(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    glTranslatef(static_cast<float>(offset[0]), static_cast<float>(offset[1]), static_cast<float>(offset[2]));
     const float spin = sky.TextSpin;
     if (settings.RotateX) {
         glRotatef(spin, 1, 0, 0);
@@ -151,17 +216,11 @@ void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settin
         glRotatef(spin, 0, 0, 1);
     }
 
-    // The stored text is terminated within its field; a copy with a final
-    // terminator keeps a damaged record from being read past its end.
-    char text[TextFieldBytes + 1];
-    std::memcpy(text, settings.Text, TextFieldBytes);
-    text[TextFieldBytes] = '\0';
+    const StoredText text(settings);
     glDisable(GL_TEXTURE_2D);
-    PrintFlyingText(font, sky.TextColour, text);
+    PrintFlyingText(font, sky.TextColour, text.Bytes);
 
-    sky.TextSpin += settings.RotateSpeed;
-    WrapAngle(sky.TextSpin);
-    AdvancePhase(sky.TextPhase);
+    AdvanceText(sky, settings);
     glLoadIdentity();
 }
 
@@ -180,9 +239,7 @@ SpriteCorners PlaceGalaxy(Sky& sky, int galaxy, float timeScale, int rotateSpeed
     glRotatef(a, 0, 1, 0);
     glRotatef(a, 0, 0, 1);
 
-    sky.GalaxySpin[slot] = static_cast<float>(sky.GalaxySpin[slot] + rotateSpeed * SpinStep[slot]);
-    WrapAngle(sky.GalaxySpin[slot]);
-    AdvancePhase(sky.FlightPhase[slot]);
+    AdvanceGalaxy(sky, slot, rotateSpeed);
 
     // The screen's right and up directions in the galaxy's own frame: the
     // first two rows of the modelview rotation. Every sprite is built from
@@ -224,23 +281,31 @@ bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const Sprit
 }
 
 bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
-                  float timeScale, ClosingCheck closing)
+                  float timeScale, ClosingCheck closing, const PlateRestore* restore)
 {
     GalaxySet& galaxies = sky.Galaxies;
-    // A cycle longer than an int can count (CycleLength of 107374183 or
-    // more) holds the counter at its top instead of overflowing it.
-    if (galaxies.FrameCounter < INT_MAX) {
-        ++galaxies.FrameCounter;
-    }
-    if (settings.Background) {
-        DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
+    CountFrame(galaxies);
+    if (restore == nullptr) {
+        if (settings.Background) {
+            DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
+        }
+    } else if (restore->Count > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        for (int k = 0; k < restore->Count; ++k) {
+            const DamageRect& r = restore->Rects[k];
+            glScissor(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0);
+            glClear(restore->ClearMask);
+            if (settings.Background) {
+                DrawBackgroundPlate(resources.Backgrounds, sky.BackgroundIndex, viewAspect);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
     if (settings.TextOn) {
         DrawTextStep(sky, resources.Font, settings, timeScale);
     }
 
-    // Phases and spins move on even while the set is not built.
-    const int count = galaxies.GalaxyCount < PlacedGalaxies ? galaxies.GalaxyCount : PlacedGalaxies;
+    const int count = PlacedCount(galaxies);
     for (int g = 0; g < count; ++g) {
         // Given up unfinished: nothing is presented, the resting state is back.
         if (closing()) {

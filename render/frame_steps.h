@@ -30,8 +30,23 @@ PlateCrop CropToFill(double viewAspect, double pictureAspect);
 
 // The background picture of slot backgroundIndex (slot 0 for one out of
 // range), as a plate at depth 100 filling a view of the given aspect ratio,
-// cropped to the view's shape.
+// cropped to the view's shape. It lies on a cleared buffer and its pictures
+// are opaque, so it replaces what is there, unblended: the same pixels as
+// adding it onto the clear, for less work.
+int PlateSlot(int backgroundIndex);
 void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect);
+void DrawBackgroundPlate(const BackgroundTextures& backgrounds, int backgroundIndex, double viewAspect);
+
+// The text's offset from its base position (0, 0, -10) at text phase q and
+// time scale s.
+void TextOffset(int phase, float timeScale, double offset[3]);
+
+// The settings' text, with a final terminator however the record was
+// damaged: what the text step draws.
+struct StoredText {
+    explicit StoredText(const SaverSettings& settings);
+    char Bytes[TextFieldBytes + 1];
+};
 
 // Places, spins and draws the sky's text, then advances its phase and spin.
 void DrawTextStep(Sky& sky, const OutlineFont& font, const SaverSettings& settings, float timeScale);
@@ -46,10 +61,25 @@ SpriteCorners PlaceGalaxy(Sky& sky, int galaxy, float timeScale, int rotateSpeed
 bool DrawGalaxyStars(const Galaxy& galaxy, unsigned int starTexture, const SpriteCorners& corners,
                      ClosingCheck closing);
 
+// Where a frame restores its plate instead of drawing all of it, the rest of
+// the view being left as the back buffer holds it: each rectangle cleared
+// with the mask and the plate drawn again inside it.
+struct PlateRestore {
+    const DamageRect* Rects;
+    int Count;
+    unsigned int ClearMask;
+};
+
 // One view's part of a frame, in the viewport already set: the sky's frame
-// count, its plate, its text and its galaxies. False when it was given up.
+// count, its plate (all of it, or only inside restore's rectangles), its
+// text and its galaxies. False when it was given up.
 bool DrawSkyScene(Sky& sky, double viewAspect, const SceneResources& resources, const SaverSettings& settings,
-                  float timeScale, ClosingCheck closing);
+                  float timeScale, ClosingCheck closing, const PlateRestore* restore = nullptr);
+
+// A frame nobody sees: the sky moves on as a drawn frame moves it (its frame
+// count, the text's colour, spin and phase when on, every galaxy's phase
+// and spin), with no GL call. EndSkyCycle follows as after a drawn frame.
+void AdvanceSkyUndrawn(Sky& sky, const SaverSettings& settings);
 
 // After the frame is shown, now being the frame's time on the saver's clock
 // (none when time is counted in frames): a sky at its cycle's end gets new galaxies (unless the

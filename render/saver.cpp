@@ -10,6 +10,7 @@
 #include "gl/gl_api.h"
 #include "render/depth_buffer.h"
 #include "render/frame_steps.h"
+#include "render/screen_boxes.h"
 #include "text3d/outline_font.h"
 
 namespace {
@@ -92,6 +93,16 @@ void Saver::SetDrawableSize(int width, int height)
 {
     View& first = *views_.front();
     first.AspectRatio = SetViewArea(0, 0, width, height);
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    ForgetFrames();
+}
+
+void Saver::ForgetFrames()
+{
+    for (const auto& view : views_) {
+        view->Damage.Forget();
+    }
 }
 
 std::unique_ptr<View> Saver::NewView()
@@ -139,6 +150,9 @@ std::vector<int> Saver::MatchViews(std::span<const MonitorArea> areas, int heigh
 void Saver::SetMonitorAreas(int width, int height, std::span<const MonitorArea> areas)
 {
     const bool wasDivided = divided_;
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    ForgetFrames();
     const size_t count = std::min(areas.size(), static_cast<size_t>(MaxMonitorScenes));
     if (count == 0) {
         // No monitor in the drawable: one view, the first, over all of it.
@@ -197,41 +211,162 @@ int Saver::SceneCount() const
     return divided_ ? static_cast<int>(views_.size()) : 1;
 }
 
+MonitorArea Saver::SceneArea(size_t k) const
+{
+    return divided_ ? views_[k]->Area : MonitorArea{ 0, 0, drawableWidth_, drawableHeight_ };
+}
+
+FrameBoxes Saver::NextFrameBoxes(const View& view, const MonitorArea& area) const
+{
+    FrameBoxes next;
+    next.Key.Area = area;
+    next.Key.Background = settings_.Background != 0;
+    next.Key.Index = PlateSlot(view.Sky.BackgroundIndex);
+    next.Key.Texture = resources_.Backgrounds.Textures[next.Key.Index].glName;
+    next.Boxes = SkyScreenBoxes(view.Sky, area, resources_.Font, settings_, FrameTimeScale(settings_));
+    return next;
+}
+
+bool Saver::DrawScenes(size_t first, size_t count, const FrameBoxes* next, const BackBufferState& back, bool restore,
+                       bool setAreas, ClosingCheck closing)
+{
+    const float s = FrameTimeScale(settings_);
+    bool givenUp = false;
+    for (size_t k = first; k < first + count; ++k) {
+        View& view = *views_[k];
+        // Each area gets its viewport and projection even once the frame is
+        // given up.
+        if (setAreas) {
+            const MonitorArea& a = view.Area;
+            view.AspectRatio = SetViewArea(a.X, a.Y, a.Width, a.Height);
+        }
+        if (givenUp) {
+            continue;
+        }
+        if (!restore) {
+            givenUp = !DrawSkyScene(view.Sky, view.AspectRatio, resources_, settings_, s, closing);
+            continue;
+        }
+        // The back buffer holds a frame on the same plate: it differs from
+        // this one only inside the boxes of the two.
+        const FrameBoxes& now = next[k - first];
+        const FrameBoxes* then = view.Damage.Back(back.Age, now.Key);
+        DamageRect rects[2 * MaxSkyBoxes];
+        int n = 0;
+        for (int b = 0; b < then->Boxes.Count; ++b) {
+            rects[n++] = then->Boxes.Boxes[b];
+        }
+        for (int b = 0; b < now.Boxes.Count; ++b) {
+            rects[n++] = now.Boxes.Boxes[b];
+        }
+        const RectUnion damage = DisjointUnion(rects, n);
+        for (int r = 0; r < damage.Count; ++r) {
+            restoredPixels_ += RectPixels(damage.Rects[r]);
+        }
+        const PlateRestore plate{ damage.Rects, damage.Count, ClearMask() };
+        givenUp = !DrawSkyScene(view.Sky, view.AspectRatio, resources_, settings_, s, closing, &plate);
+    }
+    return !givenUp;
+}
+
+void Saver::PresentScenes(FrameSurface* surface, size_t first, size_t count, const FrameBoxes* next,
+                          const BackBufferState& back)
+{
+    DamageRect rects[2 * MaxSkyBoxes * MaxMonitorScenes];
+    int n = 0;
+    bool damaged = back.TakesDamage;
+    for (size_t k = first; k < first + count && damaged; ++k) {
+        const FrameBoxes& now = next[k - first];
+        const FrameBoxes* last = views_[k]->Damage.Back(1, now.Key);
+        damaged = last != nullptr;
+        for (int b = 0; damaged && b < last->Boxes.Count; ++b) {
+            rects[n++] = last->Boxes.Boxes[b];
+        }
+        for (int b = 0; damaged && b < now.Boxes.Count; ++b) {
+            rects[n++] = now.Boxes.Boxes[b];
+        }
+    }
+    if (damaged) {
+        const RectUnion damage = DisjointUnion(rects, n);
+        PresentFrameDamage(surface, damage.Rects, damage.Count);
+    } else {
+        PresentFrame(surface);
+    }
+    for (size_t k = first; k < first + count; ++k) {
+        views_[k]->Damage.Presented(next[k - first]);
+    }
+}
+
 FrameOutcome Saver::RenderFrame(FrameSurface* surface, ClosingCheck closing)
 {
     const std::optional<std::chrono::nanoseconds> now = FrameTime();
-    const float s = FrameTimeScale(settings_);
-    // One clear for the whole drawable: black wherever no view is.
-    glClear(ClearMask());
-    bool givenUp = false;
-    if (!divided_) {
-        View& view = *views_.front();
-        givenUp = !DrawSkyScene(view.Sky, view.AspectRatio, resources_, settings_, s, closing);
-    } else {
-        // Each area gets its viewport and projection even once the frame is
-        // given up, and the first's viewport is left in place (the --fps
-        // overlay goes in its corner).
-        for (const auto& view : views_) {
-            const MonitorArea& a = view->Area;
-            view->AspectRatio = SetViewArea(a.X, a.Y, a.Width, a.Height);
-            if (!givenUp) {
-                givenUp = !DrawSkyScene(view->Sky, view->AspectRatio, resources_, settings_, s, closing);
-            }
-        }
+    // Where the platform can tell what the back buffer holds, or take the
+    // damage, the frame's boxes are worked out before it is drawn; a frame
+    // the back buffer holds with the same plate lets only they be redrawn.
+    // Where it can do neither, the frame is drawn whole and nothing is kept.
+    const BackBufferState back = QueryBackBuffer(surface);
+    const bool tracked = back.Age > 0 || back.TakesDamage;
+    const size_t count = static_cast<size_t>(SceneCount());
+    FrameBoxes next[MaxMonitorScenes];
+    bool restore = tracked && back.Age > 0;
+    for (size_t k = 0; k < count && tracked; ++k) {
+        next[k] = NextFrameBoxes(*views_[k], SceneArea(k));
+        restore = restore && views_[k]->Damage.Back(back.Age, next[k].Key) != nullptr;
+    }
+    if (!tracked) {
+        ForgetFrames();
+    }
+
+    restoredPixels_ = 0;
+    if (!restore) {
+        // One clear for the whole drawable: black wherever no view is.
+        glClear(ClearMask());
+        restoredPixels_ = RectPixels({ 0, 0, drawableWidth_, drawableHeight_ });
+    }
+    const bool drawn = DrawScenes(0, count, next, back, restore, divided_, closing);
+    if (divided_) {
+        // The first's viewport is left in place (the --fps overlay goes in its corner).
         const MonitorArea& first = views_.front()->Area;
         glViewport(first.X, first.Y, first.Width, first.Height);
     }
-    if (givenUp) {
+    if (!drawn) {
+        // Part of a frame is in the back buffer now: the next is drawn whole.
+        ForgetFrames();
         return FrameOutcome::GivenUp;
     }
 
     glFinish();
-    PresentFrame(surface);
+    if (tracked) {
+        PresentScenes(surface, 0, count, next, back);
+    } else {
+        PresentFrame(surface);
+    }
 
-    for (size_t k = 0; k < static_cast<size_t>(SceneCount()); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         EndSkyCycle(views_[k]->Sky, settings_, closing, now);
     }
     return FrameOutcome::Presented;
+}
+
+void Saver::SkipFrame()
+{
+    for (size_t k = 0; k < static_cast<size_t>(SceneCount()); ++k) {
+        AdvanceSkyUndrawn(views_[k]->Sky, settings_);
+        EndSkyCycle(views_[k]->Sky, settings_, {}, FrameTime());
+    }
+    ForgetFrames();
+}
+
+bool Saver::SkipViewFrame(ViewId id)
+{
+    View* view = FindView(id);
+    if (view == nullptr) {
+        return false;
+    }
+    AdvanceSkyUndrawn(view->Sky, settings_);
+    EndSkyCycle(view->Sky, settings_, {}, FrameTime());
+    view->Damage.Forget();
+    return true;
 }
 
 ViewId Saver::AddView()
@@ -281,15 +416,35 @@ FrameOutcome Saver::RenderViewFrame(ViewId id, FrameSurface* surface, int width,
         return FrameOutcome::GivenUp;
     }
     const std::optional<std::chrono::nanoseconds> now = FrameTime();
-    const float s = FrameTimeScale(settings_);
-    glClear(ClearMask());
+    const BackBufferState back = QueryBackBuffer(surface);
+    const bool tracked = back.Age > 0 || back.TakesDamage;
     view->Area = MonitorArea{ 0, 0, width, height };
+    FrameBoxes next;
+    if (tracked) {
+        next = NextFrameBoxes(*view, view->Area);
+    } else {
+        view->Damage.Forget();
+    }
+    const bool restore = tracked && back.Age > 0 && view->Damage.Back(back.Age, next.Key) != nullptr;
+    restoredPixels_ = 0;
+    if (!restore) {
+        glClear(ClearMask());
+        restoredPixels_ = RectPixels({ 0, 0, width, height });
+    }
     view->AspectRatio = SetViewArea(0, 0, width, height);
-    if (!DrawSkyScene(view->Sky, view->AspectRatio, resources_, settings_, s, closing)) {
+    const size_t k = static_cast<size_t>(std::find_if(views_.begin(), views_.end(),
+                                                      [view](const auto& v) { return v.get() == view; }) -
+                                         views_.begin());
+    if (!DrawScenes(k, 1, &next, back, restore, false, closing)) {
+        view->Damage.Forget();
         return FrameOutcome::GivenUp;
     }
     glFinish();
-    PresentFrame(surface);
+    if (tracked) {
+        PresentScenes(surface, k, 1, &next, back);
+    } else {
+        PresentFrame(surface);
+    }
     EndSkyCycle(view->Sky, settings_, closing, now);
     return FrameOutcome::Presented;
 }

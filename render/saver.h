@@ -82,6 +82,15 @@ public:
     // Given up with nothing presented once closing says so.
     FrameOutcome RenderFrame(FrameSurface* surface, ClosingCheck closing = {});
 
+    // A tick whose frame nobody can see (a covered window, a monitor
+    // powered off): every view's sky moves on as a drawn frame would move
+    // it and ends its cycle where due, without a GL call, so the scene is
+    // where it would have been when drawing resumes. The next frame is
+    // drawn whole.
+    void SkipFrame();
+    // The same for one view drawn alone; false for an unknown id.
+    bool SkipViewFrame(ViewId id);
+
     // A new view with a sky of its own, seeded as the next monitor's, at the
     // first view's point of the picture cycle. Its area is set when drawn.
     ViewId AddView();
@@ -101,6 +110,10 @@ public:
     FrameOutcome RenderViewFrame(ViewId id, FrameSurface* surface, int width, int height,
                                ClosingCheck closing = {});
 
+    // The pixels the last frame drew its plate in (or cleared): the whole
+    // drawable for a frame drawn whole, only the damage for one that was not.
+    long long LastRestoredPixels() const { return restoredPixels_; }
+
     SceneResources& Resources() { return resources_; }
     const SceneResources& Resources() const { return resources_; }
     // The first view: the first monitor's, or the one over the whole drawable.
@@ -116,6 +129,22 @@ private:
     std::vector<int> MatchViews(std::span<const MonitorArea> areas, int height) const;
     // What each frame clears: the depth buffer only when the text uses it.
     unsigned int ClearMask() const;
+    // The area view k of a RenderFrame is drawn in.
+    MonitorArea SceneArea(size_t k) const;
+    // What a view's next frame shows behind its moving parts, and where
+    // those parts will be (render/frame_damage.h).
+    FrameBoxes NextFrameBoxes(const View& view, const MonitorArea& area) const;
+    // Every view's presented frames forgotten: the drawable changed.
+    void ForgetFrames();
+    // Draws the views of a frame, k from first to first + count - 1, each
+    // in its own area when setAreas: the plate whole (the caller cleared),
+    // or only inside each view's damage when restore. False when given up.
+    bool DrawScenes(size_t first, size_t count, const FrameBoxes* next, const BackBufferState& back, bool restore,
+                    bool setAreas, ClosingCheck closing);
+    // Presents, with the damage when the surface takes it and every view
+    // remembers its last frame, and has the views remember this one.
+    void PresentScenes(FrameSurface* surface, size_t first, size_t count, const FrameBoxes* next,
+                       const BackBufferState& back);
 
     // The frame's time on the change clock, read as it begins; none when
     // time is counted in frames.
@@ -130,6 +159,10 @@ private:
     ViewId nextId_ = 1;
     // The drawable's height the areas were given for.
     int areasHeight_ = 0;
+    // The drawable's size (the area of a view over all of it).
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    long long restoredPixels_ = 0;
     // The number the next new sky's seed is derived from: a view added after
     // others were removed never repeats a sky still shown.
     int nextSkyNumber_ = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // A view: a part of a drawable that shows one whole scene, at its own shape,
 // with a sky of its own.
+#include "render/frame_damage.h"
 #include "render/monitor_layout.h"
 #include "render/sky.h"
 
@@ -12,6 +13,7 @@ struct View {
     MonitorArea Area{};       // in the drawable's GL pixels, from its lower left
     double AspectRatio = 0;   // of the area last set, a size below 1 counted as 1
     ::Sky Sky;
+    DamageHistory Damage;     // the frames it presented, for drawing only what moved
 };
 
 // Sets the viewport to the area (lower left corner at x, y), the projection
@@ -26,3 +28,14 @@ double SetViewArea(int x, int y, int width, int height);
 // which widen the field so that the sides stay where 4:3 has them. The
 // background plate grows by as much to keep filling the view.
 double TallViewScale(double aspectRatio);
+
+// The vertical field of view, in degrees, of a view of this shape: 60,
+// widened for a view narrower than 4:3 as TallViewScale says.
+double ViewFieldOfView(double aspectRatio);
+
+// The aspect ratio SetViewArea gives an area of width x height.
+double ViewAspectRatio(int width, int height);
+
+// The projection's near and far planes.
+inline constexpr double ViewNear = 0.1;
+inline constexpr double ViewFar = 100;

@@ -15,6 +15,13 @@ struct OutlineGlyphMetrics {
     float AdvanceY;
 };
 
+// Where a glyph's solid lies across and up, em units from its origin (the
+// pen's place on the line); Inked false for one that draws nothing.
+struct InkExtent {
+    bool Inked = false;
+    float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
 inline constexpr int FontListCount = 256;
 // How deep every glyph's solid reaches behind its face, em units.
 inline constexpr float ExtrusionDepth = 0.35f;
@@ -26,6 +33,7 @@ struct FlyingLineList {
     int ListCount = 1;  // lists from List on that belong to it (the line's first)
     float Width = 0;   // its advance, em units
     std::string Text;  // the UTF-8 message it was built for
+    InkExtent Ink;     // where its glyphs lie, from the line's start
 };
 
 // The font of one GL context, shared by every view drawn in it: the code
@@ -33,6 +41,10 @@ struct FlyingLineList {
 struct OutlineFont {
     unsigned int FontListBase = 0;
     OutlineGlyphMetrics GlyphMetrics[FontListCount] = {};
+    // Each code's ink, when the lists were compiled from outlines we read
+    // (InkKnown); the platform's own lists (WGL) leave it unknown.
+    InkExtent GlyphInk[FontListCount] = {};
+    bool InkKnown = false;
     FlyingLineList Line;
 };
 
@@ -58,5 +70,13 @@ void BuildOutlineFont(OutlineFont& font, FrameSurface* surface, const char* mess
 // the code lists, byte by byte; any other from the font's line when it was
 // built for it, else with "?" for every character outside the code page.
 void PrintFlyingText(const OutlineFont& font, TextColourCycle& colour, const char* text);
+// Works out the cycle's colour for this frame and moves the cycle on, as
+// PrintFlyingText does with each text it draws.
+void AdvanceTextColour(TextColourCycle& colour);
+// The box PrintFlyingText's solid for text fills, in the model units and at
+// the place it draws it (centred as it centres it; z from -ExtrusionDepth
+// to 0): x0, y0, x1, y1. False when the font cannot say; true with an empty
+// box (x0 > x1) for a text that draws nothing.
+bool FlyingTextExtent(const OutlineFont& font, const char* text, double box[4]);
 // Deletes the font's lists (no GL call when none were made) and forgets them.
 void DeleteOutlineFont(OutlineFont& font);

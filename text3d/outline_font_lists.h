@@ -21,6 +21,12 @@ struct PreparedOutlineFont {
     PreparedGlyph Glyphs[BuiltGlyphs];
 };
 
+// Where a mesh's solid lies, moved by (dx, dy): the reach of its triangles
+// and walls, rounded outwards to single precision.
+InkExtent MeshInk(const GlyphMesh& mesh, double dx, double dy);
+// Widens ink to take in more as well.
+void AddInk(InkExtent& ink, const InkExtent& more);
+
 // Compiles the prepared glyphs into the lists from font.FontListBase on, in code
 // order, and fills its metrics. False when there are no lists or no face.
 bool EmitPreparedOutlineFont(const PreparedOutlineFont& prepared, OutlineFont& font);

@@ -20,6 +20,7 @@ FlyingLineList CompileFlyingLine(const ShapedLine& line, const char* utf8)
         glTranslatef(static_cast<float>(glyph.X), static_cast<float>(glyph.Y), 0);
         EmitExtrudedGlyph(glyph.Glyph.Mesh, ExtrusionDepth);
         glTranslatef(static_cast<float>(-glyph.X), static_cast<float>(-glyph.Y), 0);
+        AddInk(compiled.Ink, MeshInk(glyph.Glyph.Mesh, static_cast<float>(glyph.X), static_cast<float>(glyph.Y)));
     }
     glEndList();
     compiled.List = list;

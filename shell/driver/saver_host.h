@@ -20,6 +20,11 @@ public:
     // frame has not been shown cannot).
     virtual bool CanDraw() const = 0;
 
+    // Whether nobody can see what would be drawn now (a window covered
+    // whole, the monitors powered down): the ticks then move the scene on
+    // without drawing it.
+    virtual bool Unseen() { return false; }
+
     // Makes each drawable that can be drawn on now current, draws the frame
     // there and presents it; true when any was drawn. *givenUp tells whether
     // a frame was given up because the saver is closing.

@@ -16,7 +16,8 @@ void SaverRun::Start(FrameSurface* surface, int width, int height)
 
 bool SaverRun::Ticked(FrameOutcome outcome, bool betweenFrames)
 {
-    TraceStep("tick %ld%s", ++ticks_, outcome == FrameOutcome::GivenUp ? " given-up" : "");
+    TraceStep("tick %ld%s", ++ticks_,
+              outcome == FrameOutcome::GivenUp ? " given-up" : (outcome == FrameOutcome::Unseen ? " unseen" : ""));
     const bool release = betweenFrames && (BetweenFrames(saver_) || ticks_ == 1);
     deadline_ += periodNs_;
     const int64_t after = MonotonicNs();

@@ -35,7 +35,7 @@ public:
     bool Due(int64_t now) const { return started_ && now >= deadline_; }
 
     // After a tick's frames: the tick traced ("tick N", "given-up" when the
-    // frame was), then, when betweenFrames, the work for the frames to come
+    // frame was, "unseen" when nobody could see it and it was not drawn), then, when betweenFrames, the work for the frames to come
     // (BetweenFrames), and the next deadline. A frame that overran delays
     // the next tick, and the ticks it missed collapse into that one, as a
     // window timer's do. True when memory freed since is worth giving back:

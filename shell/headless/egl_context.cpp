@@ -10,6 +10,8 @@ struct HeadlessContext {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface pbuffer = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
+    bool keepsFrames = false;
+    bool presented = false;
 };
 
 namespace {
@@ -18,6 +20,14 @@ void PresentPbuffer(FrameSurface* self)
 {
     auto* headless = reinterpret_cast<HeadlessContext*>(self);
     eglSwapBuffers(headless->display, headless->pbuffer);
+    headless->presented = true;
+}
+
+// A pbuffer has no back buffer to swap: what was drawn stays.
+BackBufferState QueryPbuffer(FrameSurface* self)
+{
+    const auto* headless = reinterpret_cast<HeadlessContext*>(self);
+    return { headless->keepsFrames && headless->presented ? 1 : 0, false };
 }
 
 EGLDisplay OpenSurfacelessDisplay()
@@ -47,6 +57,7 @@ HeadlessContext* CreateHeadlessContext(int width, int height, std::string* error
 
     auto* headless = new HeadlessContext;
     headless->surface.Present = PresentPbuffer;
+    headless->surface.QueryBack = QueryPbuffer;
     headless->display = OpenSurfacelessDisplay();
     if (headless->display == EGL_NO_DISPLAY || !eglInitialize(headless->display, nullptr, nullptr)) {
         headless->display = EGL_NO_DISPLAY;
@@ -110,4 +121,11 @@ void DestroyHeadlessContext(HeadlessContext* headless)
 FrameSurface* HeadlessSurface(HeadlessContext* headless)
 {
     return headless != nullptr ? &headless->surface : nullptr;
+}
+
+void KeepHeadlessFrames(HeadlessContext* context)
+{
+    if (context != nullptr) {
+        context->keepsFrames = true;
+    }
 }

@@ -16,3 +16,8 @@ HeadlessContext* CreateHeadlessContext(int width, int height, std::string* error
 void DestroyHeadlessContext(HeadlessContext* context);
 // The surface the saver's RenderFrame presents on (presenting a pbuffer changes nothing).
 FrameSurface* HeadlessSurface(HeadlessContext* context);
+// Says from the next present on that the pbuffer holds the frame presented
+// last (age 1), for a program that draws nothing else into it between its
+// frames (the snapshot): its frames then redraw only what moved. Without it
+// the age is unknown and every frame is drawn whole.
+void KeepHeadlessFrames(HeadlessContext* context);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 #include <string_view>
 
 #include <png.h>
@@ -32,19 +34,68 @@ ssize_t WriteToSink(void* cookie, const char* bytes, size_t size)
     return static_cast<ssize_t>(size);
 }
 
-bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>& rgb, std::string* error)
+// libpng's errors end in a jump back to the row writer; the message is kept here.
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[160] = "";
+    bool rowsFailed = false;
+};
+
+void OnPngError(png_structp png, png_const_charp message)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    // zlib's fast setting: the same pixels in a somewhat larger file, for
-    // much less of the run's time than the default compression.
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    if (!png_image_write_to_stdio(&image, out, 0, rgb.data(), width * 3, nullptr)) {
-        *error = image.message[0] != '\0' ? image.message : "cannot write the picture";
-        png_image_free(&image);
+    auto* writer = static_cast<PngWriter*>(png_get_error_ptr(png));
+    std::snprintf(writer->message, sizeof writer->message, "%s", message != nullptr ? message : "");
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Nothing here has a destructor: an error of libpng's jumps back to the
+// start, past everything in between.
+bool WriteRows(PngWriter& writer, FILE* out, int width, int height, const PngRowSource& rows, unsigned char* row)
+{
+    if (setjmp(png_jmpbuf(writer.png))) {
+        return false;
+    }
+    png_init_io(writer.png, out);
+    png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(writer.png, writer.info, PNG_sRGB_INTENT_PERCEPTUAL);
+    // zlib's fast setting and no filters: the same pixels in a somewhat
+    // larger file, for much less of the run's time than the default.
+    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(writer.png, 3);
+    png_write_info(writer.png, writer.info);
+    for (int y = 0; y < height; ++y) {
+        if (!rows(y, row)) {
+            writer.rowsFailed = true;
+            return false;
+        }
+        png_write_row(writer.png, row);
+    }
+    png_write_end(writer.png, writer.info);
+    return true;
+}
+
+bool WritePng(FILE* out, int width, int height, const PngRowSource& rows, std::string* error)
+{
+    std::vector<unsigned char> row;
+    PngWriter writer;
+    try {
+        row.resize(static_cast<std::size_t>(width) * 3);
+    } catch (const std::bad_alloc&) {
+        *error = "out of memory for a row of the picture";
+        return false;
+    }
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, OnPngError, OnPngWarning);
+    writer.info = writer.png != nullptr ? png_create_info_struct(writer.png) : nullptr;
+    const bool wrote = writer.info != nullptr && WriteRows(writer, out, width, height, rows, row.data());
+    png_destroy_write_struct(writer.png != nullptr ? &writer.png : nullptr, writer.info != nullptr ? &writer.info : nullptr);
+    if (!wrote) {
+        *error = writer.rowsFailed           ? "cannot read the picture's rows"
+                 : writer.message[0] != '\0' ? writer.message
+                                              : "cannot write the picture";
         return false;
     }
     if (std::fflush(out) != 0 || std::ferror(out)) {
@@ -54,8 +105,7 @@ bool WritePng(FILE* out, int width, int height, const std::vector<unsigned char>
     return true;
 }
 
-bool ReplaceWithPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
-                    std::string* error)
+bool ReplaceWithPng(const std::string& path, int width, int height, const PngRowSource& rgb, std::string* error)
 {
     // A closing signal while the picture is written removes the temporary
     // file and ends the program at once (the replacement holds it).
@@ -110,13 +160,25 @@ bool WritePngFile(const std::string& path, int width, int height, const std::vec
         *error = path + ": no picture to write";
         return false;
     }
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    return WritePngRows(path, width, height, [&](int y, unsigned char* row) {
+        std::memcpy(row, rgb.data() + static_cast<std::size_t>(y) * stride, stride);
+        return true;
+    }, error);
+}
+
+bool WritePngRows(const std::string& path, int width, int height, const PngRowSource& rows, std::string* error)
+{
+    if (width <= 0 || height <= 0 || !rows) {
+        *error = path + ": no picture to write";
+        return false;
+    }
     if (path == StandardOutputPath) {
-        if (!WritePng(stdout, width, height, rgb, error)) {
+        if (!WritePng(stdout, width, height, rows, error)) {
             *error = "standard output: " + *error;
             return false;
         }
         return true;
     }
-    return ReplaceWithPng(path, width, height, rgb, error);
+    return ReplaceWithPng(path, width, height, rows, error);
 }
-

@@ -1,5 +1,6 @@
 #pragma once
 // The snapshot's picture file: where it may go, and writing it as a PNG.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,11 @@ std::string SnapshotTargetProblem(const std::string& path);
 // the file (or standard output) once, as the message's start.
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
                   std::string* error);
+
+// Fills row y of a picture (0 the top), width x 3 bytes of RGB; false when
+// it cannot, which fails the write.
+using PngRowSource = std::function<bool(int y, unsigned char* rgb)>;
+
+// The same, the rows asked for one at a time from the top, each written as
+// it comes: no buffer of the whole picture.
+bool WritePngRows(const std::string& path, int width, int height, const PngRowSource& rows, std::string* error);

@@ -3,7 +3,6 @@
 #include "shell/headless/snapshot.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "gl/gl_api.h"
@@ -20,41 +19,64 @@
 #include "shell/driver/scene_life.h"
 #include "shell/options/run_settings.h"
 
+namespace {
+
+// Rows of the frame read back this many at a time: a band of a 4K frame is
+// half a megabyte, where the whole frame would be 33.
+constexpr int BandRows = 32;
+
+}  // namespace
+
+FrameRows::FrameRows(int width, int height) : width_(width), height_(height)
+{
+    const int rows = height < BandRows ? height : BandRows;
+    try {
+        band_.resize(static_cast<std::size_t>(width > 0 ? width : 0) * 4 * static_cast<std::size_t>(rows > 0 ? rows : 0));
+    } catch (const std::bad_alloc&) {
+        band_.clear();
+    }
+}
+
+bool FrameRows::Row(int y, unsigned char* rgb)
+{
+    if (band_.empty() || y < 0 || y >= height_) {
+        return false;
+    }
+    // GL's rows run bottom to top; a picture's top to bottom. The band
+    // holding picture row y starts at a multiple of BandRows from the top.
+    const int top = y / BandRows * BandRows;
+    if (top != bandTop_) {
+        const int rows = height_ - top < BandRows ? height_ - top : BandRows;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, height_ - top - rows, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, band_.data());
+        bandTop_ = top;
+        bandRows_ = rows;
+    }
+    // The band's first row is its lowest: picture row top + bandRows - 1.
+    const unsigned char* from = band_.data() + static_cast<std::size_t>(bandTop_ + bandRows_ - 1 - y) * width_ * 4;
+    for (int x = 0; x < width_; ++x) {
+        rgb[3 * x] = from[4 * x];
+        rgb[3 * x + 1] = from[4 * x + 1];
+        rgb[3 * x + 2] = from[4 * x + 2];
+    }
+    return true;
+}
+
 std::vector<unsigned char> ReadFramePixels(int width, int height)
 {
-    // One buffer, the size of the frame as read, made RGB in place: the
-    // frame is read while the GL driver holds most of the process's memory.
-    const std::size_t rgbaRow = static_cast<std::size_t>(width) * 4;
-    const std::size_t rgbRow = static_cast<std::size_t>(width) * 3;
-    const std::size_t rows = static_cast<std::size_t>(height);
+    FrameRows rows(width, height);
     std::vector<unsigned char> pixels;
-    std::vector<unsigned char> spare;
+    const std::size_t rgbRow = static_cast<std::size_t>(width) * 3;
     try {
-        pixels.resize(rgbaRow * rows);
-        spare.resize(rgbRow);
+        pixels.resize(rgbRow * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
         return {};
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-
-    // Each pixel's alpha dropped, front to back: every byte is written at or
-    // before the place it was read from.
-    unsigned char* to = pixels.data();
-    for (std::size_t i = 0; i < rgbaRow * rows; i += 4) {
-        *to++ = pixels[i];
-        *to++ = pixels[i + 1];
-        *to++ = pixels[i + 2];
+    for (int y = 0; y < height; ++y) {
+        if (!rows.Row(y, pixels.data() + static_cast<std::size_t>(y) * rgbRow)) {
+            return {};
+        }
     }
-    // GL's rows run bottom to top; a picture's top to bottom.
-    for (std::size_t y = 0; y < rows / 2; ++y) {
-        unsigned char* top = pixels.data() + y * rgbRow;
-        unsigned char* bottom = pixels.data() + (rows - 1 - y) * rgbRow;
-        std::memcpy(spare.data(), top, rgbRow);
-        std::memcpy(top, bottom, rgbRow);
-        std::memcpy(bottom, spare.data(), rgbRow);
-    }
-    pixels.resize(rgbRow * rows);
     return pixels;
 }
 
@@ -86,6 +108,8 @@ int RunSnapshot(const SaverOptions& options)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = HeadlessSurface(context);
+    // Nothing but the frames draws into the pbuffer.
+    KeepHeadlessFrames(context);
     run.Start(surface, width, height);
 
     SaverFrames frames;
@@ -96,18 +120,24 @@ int RunSnapshot(const SaverOptions& options)
             ReturnFreedMemory();
         }
     }
-    const std::vector<unsigned char> pixels = ReadFramePixels(width, height);
+    // The picture is written while the frame is still in the context, read
+    // back in bands as its rows are compressed.
+    FrameRows rows(width, height);
+    const bool readable = rows.Readable();
+    const bool written = readable && WritePngRows(options.snapshotPath, width, height,
+                                                  [&rows](int y, unsigned char* rgb) { return rows.Row(y, rgb); },
+                                                  &error);
 
     run.Stop();
     TraceStep("shutdown-scene");
     DestroyHeadlessContext(context);
     TraceStep("destroy-gl-context");
 
-    if (pixels.empty()) {
+    if (!readable) {
         std::fprintf(stderr, "orinthal: out of memory: cannot read back the %dx%d frame\n", width, height);
         return 1;
     }
-    if (!WritePngFile(options.snapshotPath, width, height, pixels, &error)) {
+    if (!written) {
         std::fprintf(stderr, "orinthal: %s\n", PrintableLine(error).c_str());
         return 1;
     }

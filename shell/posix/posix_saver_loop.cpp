@@ -33,6 +33,12 @@ void RunSaverLoop(SaverHost& host, SaverRun& run)
             break;
         }
         const bool ready = run.Started() && host.CanDraw();
+        if (ready && run.Due(MonotonicNs()) && host.Unseen()) {
+            // Nothing drawn for nobody; the scene keeps its time.
+            run.Scene().SkipFrame();
+            run.Ticked(FrameOutcome::Unseen);
+            continue;
+        }
         if (ready && run.Due(MonotonicNs())) {
             bool givenUp = false;
             const bool drawn = host.DrawFrames(ClosingCheck{ClosingDuringFrame, &host}, &givenUp);

@@ -1,5 +1,6 @@
 #include "shell/wayland/egl_wayland_context.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct WaylandGlContext {
     EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;
     bool presentOpaque = false;  // the buffers can be handed over without alpha
+    bool bufferAge = false;      // EGL_EXT_buffer_age: a back buffer says how old it is
+    // A present that tells the compositor what changed (wl_surface_damage_buffer).
+    PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC swapWithDamage = nullptr;
 };
 
 struct WaylandGlSurface {
@@ -22,6 +26,8 @@ struct WaylandGlSurface {
     EGLDisplay display = EGL_NO_DISPLAY;
     wl_egl_window* window = nullptr;
     EGLSurface egl = EGL_NO_SURFACE;
+    bool bufferAge = false;
+    PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC swapWithDamage = nullptr;
 };
 
 namespace {
@@ -30,6 +36,33 @@ void PresentWindow(FrameSurface* self)
 {
     auto* surface = reinterpret_cast<WaylandGlSurface*>(self);
     eglSwapBuffers(surface->display, surface->egl);
+}
+
+BackBufferState QueryWindow(FrameSurface* self)
+{
+    auto* surface = reinterpret_cast<WaylandGlSurface*>(self);
+    EGLint age = 0;
+    if (!surface->bufferAge || !eglQuerySurface(surface->display, surface->egl, EGL_BUFFER_AGE_EXT, &age) || age < 0) {
+        age = 0;
+    }
+    return { age, surface->swapWithDamage != nullptr };
+}
+
+// EGL's rectangles, like ours, count from the surface's lower left.
+void PresentWindowDamage(FrameSurface* self, const DamageRect* rects, int count)
+{
+    auto* surface = reinterpret_cast<WaylandGlSurface*>(self);
+    std::vector<EGLint> boxes;
+    boxes.reserve(static_cast<size_t>(count > 0 ? count : 0) * 4);
+    for (int i = 0; i < count; ++i) {
+        boxes.insert(boxes.end(), { rects[i].X0, rects[i].Y0, rects[i].X1 - rects[i].X0, rects[i].Y1 - rects[i].Y0 });
+    }
+    // No rectangle at all would mean the whole surface: an unchanged frame
+    // is told as one empty rectangle.
+    if (boxes.empty()) {
+        boxes.insert(boxes.end(), { 0, 0, 0, 0 });
+    }
+    surface->swapWithDamage(surface->display, surface->egl, boxes.data(), static_cast<EGLint>(boxes.size() / 4));
 }
 
 EGLDisplay OpenWaylandDisplay(wl_display* display)
@@ -117,6 +150,14 @@ WaylandGlContext* CreateWaylandGlContext(wl_display* display, int depthBits, std
         return fail("no EGL window configuration with RGBA8 and the depth buffer the frames need", gl);
     }
     gl->presentOpaque = HasExtension(gl->display, "EGL_EXT_present_opaque");
+    gl->bufferAge = HasExtension(gl->display, "EGL_EXT_buffer_age");
+    for (const char* name : {"KHR", "EXT"}) {
+        const std::string extension = std::string("EGL_") + name + "_swap_buffers_with_damage";
+        if (gl->swapWithDamage == nullptr && HasExtension(gl->display, extension)) {
+            gl->swapWithDamage = reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(
+                eglGetProcAddress((std::string("eglSwapBuffersWithDamage") + name).c_str()));
+        }
+    }
     // No profile requested: Mesa then gives a compatibility context, so the
     // fixed-function pipeline and immediate mode are there.
     gl->context = eglCreateContext(gl->display, gl->config, EGL_NO_CONTEXT, nullptr);
@@ -146,7 +187,13 @@ WaylandGlSurface* CreateWaylandGlSurface(WaylandGlContext* gl, wl_surface* surfa
 {
     auto* window = new WaylandGlSurface;
     window->surface.Present = PresentWindow;
+    window->surface.QueryBack = QueryWindow;
+    if (gl->swapWithDamage != nullptr) {
+        window->surface.PresentDamage = PresentWindowDamage;
+    }
     window->display = gl->display;
+    window->bufferAge = gl->bufferAge;
+    window->swapWithDamage = gl->swapWithDamage;
     window->window = wl_egl_window_create(surface, width, height);
     if (window->window != nullptr) {
         const EGLint opaque[] = {EGL_PRESENT_OPAQUE_EXT, EGL_TRUE, EGL_NONE};

@@ -36,3 +36,15 @@ void PresentFrame(FrameSurface* surface)
 {
     SwapBuffers(reinterpret_cast<HDC>(surface));
 }
+
+// A swap on Windows leaves the back buffer undefined: every frame is drawn
+// whole, and presented whole.
+BackBufferState QueryBackBuffer(FrameSurface*)
+{
+    return { 0, false };
+}
+
+void PresentFrameDamage(FrameSurface* surface, const DamageRect*, int)
+{
+    PresentFrame(surface);
+}

@@ -33,9 +33,26 @@ struct SaverWindowRecord {
     HGLRC RenderingContext;
     std::unique_ptr<Saver> Scene;  // from WM_CREATE to WM_DESTROY
     std::unique_ptr<SaverRun> Run;  // its ticks, likewise
+    HPOWERNOTIFY DisplayNotify;     // tells when the console's display goes off and on
+    bool DisplayOff;                // nobody sees the frames: they are not drawn
 };
 
 SaverWindowRecord SaverWindow = {};
+
+// GUID_CONSOLE_DISPLAY_STATE: the display of the console session (0 off,
+// 1 on, 2 dimmed).
+constexpr GUID ConsoleDisplayState = { 0x6fe69556, 0x704a, 0x47a0, { 0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47 } };
+
+// Whether a power setting's change says the display is off.
+bool DisplayTurnedOff(const POWERBROADCAST_SETTING& setting, bool before)
+{
+    if (!IsEqualGUID(setting.PowerSetting, ConsoleDisplayState) || setting.DataLength < sizeof(DWORD)) {
+        return before;
+    }
+    DWORD state = 1;
+    CopyMemory(&state, setting.Data, sizeof state);
+    return state == 0;
+}
 
 FrameSurface* WindowSurface()
 {
@@ -78,6 +95,10 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                         DepthBufferBits(settings));
         TraceStep("create-gl-context");
         SaverWindow.Run->Start(WindowSurface(), SaverWindow.ClientWidth, SaverWindow.ClientHeight);
+        // Registering sends the display's state at once, then each change.
+        SaverWindow.DisplayOff = false;
+        SaverWindow.DisplayNotify =
+            RegisterPowerSettingNotification(window, &ConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
         // Full screen, the window spans the virtual screen: a scene on each
         // monitor, whole and at its own shape, rather than one cut by the
         // bezels. The preview is one scene in its pane.
@@ -110,13 +131,31 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
         // A slow frame is given up once the saver is closing (the module's one
         // saver window holds what that look reads).
+        if (SaverWindow.DisplayOff) {
+            // Nothing drawn for nobody; the scene keeps its time.
+            SaverWindow.Scene->SkipFrame();
+            run.Ticked(FrameOutcome::Unseen);
+            ArmFrameTimer(window, run.Deadline());
+            return 0;
+        }
         const ClosingCheck closing{[](void*) { return SaverClosingPending(); }, nullptr};
         run.Ticked(SaverWindow.Scene->RenderFrame(WindowSurface(), closing));
         ArmFrameTimer(window, run.Deadline());
         return 0;
     }
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_POWERSETTINGCHANGE && lParam != 0) {
+            SaverWindow.DisplayOff =
+                DisplayTurnedOff(*reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam), SaverWindow.DisplayOff);
+            return TRUE;
+        }
+        return DefScreenSaverProc(window, message, wParam, lParam);
     case WM_DESTROY:
         KillTimer(window, FrameTimer);
+        if (SaverWindow.DisplayNotify != nullptr) {
+            UnregisterPowerSettingNotification(SaverWindow.DisplayNotify);
+            SaverWindow.DisplayNotify = nullptr;
+        }
         if (SaverWindow.Run) {
             SaverWindow.Run->Stop();
         }

@@ -28,5 +28,11 @@ GlxWindowContext* CreateGLContext(Display* display, Window window, XVisualInfo* 
 // Unbinds and destroys the context, whatever happened at creation.
 void DestroyGLContext(GlxWindowContext* context);
 
-// The surface the saver's RenderFrame presents on.
+// The surface the saver's RenderFrame presents on. Where GLX can say how
+// old the back buffer is, or copy only the changed parts to the front, its
+// frames redraw only what moved.
 FrameSurface* GlxSurface(GlxWindowContext* context);
+
+// The window showed something else (an Expose): the next frame is
+// presented whole.
+void GlxWindowExposed(GlxWindowContext* context);

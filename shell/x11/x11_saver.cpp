@@ -29,6 +29,7 @@
 #include "shell/posix/posix_resource_shortage.h"
 #include "shell/posix/posix_saver_loop.h"
 #include "shell/x11/glx_context.h"
+#include "shell/x11/x11_monitor_power.h"
 #include "shell/x11/x11_monitors.h"
 #include "shell/x11/x11_screen_changes.h"
 #include "shell/x11/x11_screen_dpi.h"
@@ -92,10 +93,14 @@ struct SaverWindow final : SaverHost {
     int screenHeight = 0;
     std::optional<FullscreenCover> cover;        // --fullscreen: every monitor covered
     SaverFrames* frames = nullptr;               // how its frames are drawn, once started
+    GlxWindowContext* glx = nullptr;             // its GL context, once made
+    bool covered = false;                        // hidden whole by other windows
+    std::optional<X11MonitorPower> power;        // whether the monitors are powered down
 
     const char* TakeEvents() override;
     bool CanDraw() const override { return true; }
     bool DrawFrames(ClosingCheck closing, bool* givenUp) override;
+    bool Unseen() override { return covered || (power && power->Off(MonotonicNs())); }
     bool CloseWaiting() override;
     void WaitUntil(int64_t deadline) override;
 };
@@ -108,7 +113,8 @@ Window CreateOwnWindow(SaverWindow* saver, XVisualInfo* visual, int width, int h
     attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     attributes.background_pixel = BlackPixel(display, visual->screen);
     attributes.border_pixel = 0;
-    attributes.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | StructureNotifyMask;
+    attributes.event_mask =
+        KeyPressMask | ButtonPressMask | PointerMotionMask | StructureNotifyMask | VisibilityChangeMask | ExposureMask;
     const Window window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 0, visual->depth, InputOutput,
                                         visual->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask,
@@ -252,6 +258,18 @@ void HandleEvent(SaverWindow* saver, const XEvent& event)
                 XGrabPointer(saver->display, saver->window, True, ButtonPressMask | PointerMotionMask,
                              GrabModeAsync, GrabModeAsync, None, saver->blank, CurrentTime);
             }
+        }
+        break;
+    case VisibilityNotify:
+        // Covered whole, nothing drawn is seen (a compositor never says so).
+        if (event.xvisibility.window == saver->window) {
+            saver->covered = event.xvisibility.state == VisibilityFullyObscured;
+        }
+        break;
+    case Expose:
+        // What the window showed was lost: the next frame is presented whole.
+        if (event.xexpose.window == saver->window) {
+            GlxWindowExposed(saver->glx);
         }
         break;
     case ConfigureNotify:
@@ -409,9 +427,10 @@ int OpenTargetWindow(const SaverOptions& options, const SaverSettings& settings,
     saver->window = target;
     saver->screen = screen;
     TargetWindow = target;
-    // Not input: only so that we notice when the window changes size
-    // or goes away. Other clients' selections on it are not affected.
-    XSelectInput(display, target, StructureNotifyMask);
+    // Not input: only so that we notice when the window changes size, goes
+    // away, is covered or must be shown again. Other clients' selections on
+    // it are not affected.
+    XSelectInput(display, target, StructureNotifyMask | VisibilityChangeMask | ExposureMask);
     *visual = WindowVisual(display, target);
     return 0;
 }
@@ -469,6 +488,8 @@ int RunX11Saver(const SaverOptions& options)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = GlxSurface(context);
+    saver.glx = context;
+    saver.power.emplace(display);
     run.Start(surface, saver.width, saver.height);
     LayOutMonitors(&saver);
     TraceStep("start-tick");

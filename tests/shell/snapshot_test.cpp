@@ -288,3 +288,61 @@ TEST(SnapshotFile, UnwritablePathIsReportedAndLeavesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A frame of several bands, the last one short: every row a colour of its own.
+class TallSnapshot : public GlTest {
+protected:
+    int SurfaceWidth() const override { return 5; }
+    int SurfaceHeight() const override { return 75; }
+};
+
+TEST_F(TallSnapshot, BandsGiveEveryRowInItsPlaceAndAFailedRowWritesNothing)
+{
+    glEnable(GL_SCISSOR_TEST);
+    for (int glRow = 0; glRow < 75; ++glRow) {
+        glScissor(0, glRow, 5, 1);
+        glClearColor(static_cast<float>(glRow) / 255, static_cast<float>(200 - glRow) / 255, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    // Picture row y is GL row 74 - y; asked for out of order, as a reader may.
+    FrameRows rows(5, 75);
+    ASSERT_TRUE(rows.Readable());
+    for (int y : {0, 74, 31, 32, 33, 64, 1, 63, 40}) {
+        SCOPED_TRACE(y);
+        unsigned char rgb[15];
+        ASSERT_TRUE(rows.Row(y, rgb));
+        EXPECT_EQ(rgb[0], 74 - y);
+        EXPECT_EQ(rgb[12], 74 - y) << "the last pixel";
+        EXPECT_EQ(rgb[13], 200 - (74 - y));
+    }
+    unsigned char unused[15];
+    EXPECT_FALSE(rows.Row(75, unused));
+    EXPECT_FALSE(rows.Row(-1, unused));
+
+    const std::vector<unsigned char> whole = ReadFramePixels(5, 75);
+    const std::string path = testing::TempDir() + "orinthal-bands-test.png";
+    std::string error;
+    ASSERT_TRUE(WritePngRows(path, 5, 75, [&rows](int y, unsigned char* rgb) { return rows.Row(y, rgb); }, &error))
+        << error;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> back(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
+    EXPECT_EQ(back, whole);
+
+    // A row that cannot be had fails the write; the picture there stays.
+    const std::string before = ReadFile(path);
+    EXPECT_FALSE(WritePngRows(path, 5, 75, [&rows](int y, unsigned char* rgb) { return y < 50 && rows.Row(y, rgb); },
+                              &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(path), before);
+    std::remove(path.c_str());
+}
+
+}  // namespace
