@@ -84,13 +84,14 @@ target_link_libraries(orinthal_wayland_saver PUBLIC
   orinthal_linux_shell orinthal_surface_buffer_size PkgConfig::WAYLAND PkgConfig::EGL)
 
 # GTK stays out of the saver's process: --configure execs orinthal-settings
-# from the program's own directory, so building one builds the other.
+# and --idle orinthal-idle from the program's own directory, so building one
+# builds the others.
 add_executable(orinthal x11_saver.cpp x11_monitors.cpp x11_screen_dpi.cpp x11_window_manager.cpp x11_screen_changes.cpp
   linux_display_dispatch.cpp)
-target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_wayland_saver orinthal_credits
+target_link_libraries(orinthal PRIVATE orinthal_linux_shell orinthal_idle_rules orinthal_wayland_saver orinthal_credits
   orinthal_program_version X11::Xrandr X11::Xinerama)
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
   # The sanitizer runtime's defaults for this build (see the source).
   target_sources(orinthal PRIVATE linux_sanitizer_defaults.cpp)
 endif()
-add_dependencies(orinthal orinthal-settings)
+add_dependencies(orinthal orinthal-settings orinthal-idle)

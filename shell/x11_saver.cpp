@@ -31,6 +31,7 @@
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/glx_context.h"
+#include "shell/idle/idle_options.h"
 #include "shell/lifecycle_trace.h"
 #include "shell/linux_display_dispatch.h"
 #include "shell/linux_program_start.h"
@@ -543,6 +544,23 @@ int RunX11Saver(const SaverOptions& options)
     return 0;
 }
 
+// The idle watcher and the settings dialog live in programs of their own
+// beside this one, so that the saver never loads GLib's D-Bus or GTK.
+int RunIdleProgram(char** argv)
+{
+    std::string path = ProgramPath();
+    if (path.empty()) {
+        std::fprintf(stderr, "orinthal: cannot watch for idle: cannot find this program's directory\n");
+        return 1;
+    }
+    path.erase(path.rfind('/') + 1);
+    path += "orinthal-idle";
+    execv(path.c_str(), argv);
+    std::fprintf(stderr, "orinthal: cannot watch for idle: cannot run %s (%s)\n", PrintableLine(path).c_str(),
+                 std::strerror(errno));
+    return 1;
+}
+
 // The settings dialog lives in its own program beside this one, so that the
 // saver never loads GTK. It gets this command line as it is (argv[0]
 // included, which names the dialog's process as before); only a failure to
@@ -576,6 +594,9 @@ bool WriteText(FILE* stream, const std::string& text)
 static int RunProgram(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (AsksForIdleWatcher(arguments)) {
+        return RunIdleProgram(argv);
+    }
     const CommandLineResult parsed = ParseCommandLine(arguments);
     if (!parsed.ok) {
         const bool told = WriteText(stderr, "orinthal: " + PrintableLine(parsed.error) + "\n" + UsageText());
