@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glib/gstdio.h>
+
 #include "util/printable_line.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstring>
 
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,24 +24,34 @@ std::string SaverProgramPath()
 
 pid_t StartSaver(const std::string& program, std::string* problem)
 {
-    // The saver gets the signals' default handling and an empty mask,
-    // whatever the watcher's loop set for itself.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {const_cast<char*>("orinthal"), const_cast<char*>("--fullscreen"), nullptr};
-    pid_t saver = -1;
-    const int error = posix_spawn(&saver, program.c_str(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        *problem = "cannot start " + program + ": " + std::strerror(error);
+    if (access(program.c_str(), X_OK) != 0) {
+        *problem = "cannot run " + program + ": " + std::strerror(errno);
         return -1;
+    }
+    const pid_t watcher = getpid();
+    const pid_t saver = fork();
+    if (saver < 0) {
+        *problem = std::string("cannot start the saver: ") + std::strerror(errno);
+        return -1;
+    }
+    if (saver == 0) {
+        // Only calls safe between fork and exec from here. A watcher that
+        // dies (even by SIGKILL) takes its saver along; the saver gets the
+        // signals' default handling and an empty mask, whatever the
+        // watcher's loop set for itself.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != watcher) {
+            _exit(127);
+        }
+        for (int signal = 1; signal < NSIG; ++signal) {
+            ::signal(signal, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(program.c_str(), argv, environ);
+        _exit(127);
     }
     return saver;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The saver the watcher starts: the program beside it, full screen on every
 // output, a process of its own (the watcher never holds a GL context). It
-// ends itself on input; the watcher ends it with SIGTERM.
+// ends itself on input; the watcher ends it with SIGTERM, and so does the
+// kernel when the watcher dies.
 #include <string>
 
 #include <sys/types.h>

@@ -23,9 +23,16 @@ source "$here/../wayland/compositor.sh"
 source "$here/../support/xvfb.sh"
 source "$here/../support/xscreensaver_resources.sh"
 wayland_setup
-# The end of the X server and of the private bus too, after the watcher's.
+# The watcher ends first, by its signal, so that it ends its saver; then
+# the compositor, the X server and the private bus.
 idle_cleanup() {
     [[ -n ${typist:-} ]] && kill "$typist" 2>/dev/null
+    if [[ -n $saver_pid ]]; then
+        kill -TERM "$saver_pid" 2>/dev/null
+        wait "$saver_pid" 2>/dev/null
+        saver_pid=
+    fi
+    wayland_cleanup
     [[ -n ${bus_pid:-} ]] && kill "$bus_pid" 2>/dev/null
     [[ -n ${daemon_pid:-} ]] && kill "$daemon_pid" 2>/dev/null
     stop_xvfb
@@ -34,7 +41,7 @@ on_exit idle_cleanup
 
 # count REGEX: the trace's lines that match.
 count() {
-    grep -Ec "$1" "$trace" 2>/dev/null
+    cat "$trace" 2>/dev/null | grep -Ec "$1"
 }
 
 # wait_count REGEX N: until N lines of the trace match.
@@ -125,14 +132,22 @@ sway_cycle)
     (($(count '^close signal$') >= 2)) || fail "the saver did not end with the watcher"
     ;;
 sway_activity_holds_it_off)
-    # While the session is in use no saver starts: keys every 0.3 s for
-    # about six seconds against a delay of three.
+    # While the session is in use no saver starts: a key every quarter of a
+    # second, from before the watcher starts until ten seconds on, against a
+    # delay of five. Once the keys stop, the saver comes.
     start_sway 1
-    start_saver --idle --idle-after 3
-    wait_trace '^watch 3$'
     presses=()
-    for _ in $(seq 20); do presses+=(-s 300 -k Shift_L); done
-    (cd "$work/home" && as_user wtype "${presses[@]}") >/dev/null 2>&1 || fail "wtype failed"
+    for _ in $(seq 40); do presses+=(-s 250 -k Shift_L); done
+    (cd "$work/home" && as_user_exec wtype "${presses[@]}") >/dev/null 2>&1 &
+    typist=$!
+    for _ in $(seq 600); do
+        as_user swaymsg -t get_inputs 2>/dev/null | grep -q '"type": "keyboard"' && break
+        sleep 0.05
+    done
+    start_saver --idle --idle-after 5
+    wait_trace '^watch 5$'
+    wait "$typist" || fail "wtype failed"
+    typist=
     (($(count '^(idle|saver-start)$') == 0)) || fail "the saver started while keys were being pressed"
     wait_count '^saver-start$' 1
     wait_trace '^shown HEADLESS-1 '
@@ -213,21 +228,21 @@ WAYLAND_DISPLAY=wl-nowhere DISPLAY=:nowhere|--idle found nothing to tell it when
 EOF2
     ;;
 xvfb_cycle)
-    # X11 with no saver host: the server's idle time. Two monitors, one
-    # window over both; xdotool's keys end it.
+    # X11 with no saver host: the server's idle time. The saver's window
+    # covers the whole screen (each monitor then gets its scene, as the
+    # monitor tests show); xdotool's keys end it.
     start_xvfb -ac -screen 0 1600x600x24
-    xrandr --setmonitor left 800/200x600/150+0+0 screen >/dev/null 2>&1
-    xrandr --setmonitor right 800/200x600/150+800+0 none >/dev/null 2>&1
     environment+=(DISPLAY="$DISPLAY")
     start_saver --idle --idle-after 2
     first_line_names x11_idletime
     wait_count '^saver-start$' 1
-    wait_trace '^monitors 2$'
+    wait_trace '^create 1600x600$'
+    wait_count '^tick ' 1
     keys=()
     for _ in $(seq 600); do keys+=(key Escape sleep 0.5); done
     type_until '^saver-ended 0$' 1 xdotool "${keys[@]}"
     wait_count '^saver-start$' 2
-    wait_count '^monitors 2$' 2
+    wait_count '^create 1600x600$' 2
     ;;
 xvfb_host_refused)
     # xscreensaver already runs: the watcher refuses in one line.
