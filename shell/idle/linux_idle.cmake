@@ -1,7 +1,7 @@
 # The idle watcher, orinthal-idle ("orinthal --idle" runs it): GLib's main
 # loop and GDBus, the Wayland idle protocols, the X server's SYNC idle time.
 # It is a program of its own so that the saver never loads GLib's D-Bus.
-pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET GLOBAL gio-2.0 gio-unix-2.0)
 # org_kde_kwin_idle comes with KDE's protocols, not with wayland-protocols.
 find_file(KDE_IDLE_PROTOCOL idle.xml PATHS /usr/share/plasma-wayland-protocols NO_DEFAULT_PATH REQUIRED)
 

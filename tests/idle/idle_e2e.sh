@@ -4,11 +4,12 @@
 # session is in use, the scene on every output once it has been idle for
 # the delay, a key ends it, it comes back after the next idle period), and
 # the desktop is honoured (an inhibitor holds it off, locking ends it).
-#   idle_e2e.sh ORINTHAL CASE
+#   idle_e2e.sh ORINTHAL CASE [REMOTE_KEYS]
 set -uo pipefail
 
 saver=$1
 case_name=$2
+remote_keys=${3:-}
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
@@ -73,18 +74,22 @@ type_until() {
     typist=
 }
 
-# A key every half second, for as long as it takes: a key typed before the
-# saver has bound the keyboard reaches no one.
+# A key every half second, for as long as it takes (a key typed before the
+# saver has bound the keyboard reaches no one), into keys_command: wtype's
+# virtual keyboard, or mutter's remote desktop (evdev key 1 is Escape).
 wtype_keys() {
     local presses=()
     for _ in $(seq 600); do presses+=(-s 500 -k Escape); done
-    wtype_command=(wtype "${presses[@]}")
+    keys_command=(wtype "${presses[@]}")
+}
+remote_desktop_keys() {
+    keys_command=("$remote_keys" 1 500 0)
 }
 
 # start_session_bus: a session bus of the test's own, as the test user.
 start_session_bus() {
-    as_user dbus-daemon --session --nofork --print-address=3 --address="unix:path=$work/run/bus" \
-        3>"$work/bus.address" >/dev/null 2>&1 &
+    (as_user_exec dbus-daemon --session --nofork --print-address=3 --address="unix:path=$work/run/bus" \
+        3>"$work/bus.address" >/dev/null 2>&1) &
     bus_pid=$!
     for _ in $(seq 600); do
         [[ -s $work/bus.address ]] && break
@@ -105,17 +110,35 @@ store_idle() {
 }
 
 # cycle_on_wayland OUTPUT...: the whole cycle with the watcher already
-# started; the scene on each OUTPUT, twice.
+# started, keys from keys_command; the scene on each OUTPUT, twice.
 cycle_on_wayland() {
     local output
     wait_count '^saver-start$' 1
     [[ $(grep -m1 -nE '^(idle|saver-start)$' "$trace") == *:idle ]] || fail "the saver started before the idle report"
     for output in "$@"; do wait_count "^shown $output " 1; done
-    wtype_keys
-    type_until '^saver-ended 0$' 1 "${wtype_command[@]}"
+    type_until '^saver-ended 0$' 1 "${keys_command[@]}"
     grep -q '^close key$' "$trace" || fail "the saver was not ended by the key"
     wait_count '^saver-start$' 2
     for output in "$@"; do wait_count "^shown $output " 2; done
+}
+
+# start_mutter: GNOME's compositor, headless, two virtual monitors, on the
+# test's session bus (start_session_bus first). GIO_USE_VFS=local keeps
+# GIO's virtual file system daemon, and its FUSE mount, out of the run.
+start_mutter() {
+    compositor=mutter
+    environment+=(GIO_USE_VFS=local)
+    (cd "$work/home" && as_user_exec mutter --headless --wayland --no-x11 --wayland-display=wl-idle-mutter \
+        --virtual-monitor 1024x768 --virtual-monitor 800x600) >"$work/compositor.log" 2>&1 &
+    compositor_pid=$!
+    wait_for_socket wl-idle-mutter >/dev/null || fail "mutter did not start"
+    environment+=(WAYLAND_DISPLAY=wl-idle-mutter)
+    for _ in $(seq 600); do
+        as_user gdbus call --session --dest org.gnome.Mutter.RemoteDesktop --object-path /org/gnome/Mutter/RemoteDesktop \
+            --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "mutter's remote desktop does not answer"
 }
 
 case $case_name in
@@ -125,6 +148,7 @@ sway_cycle)
     start_saver --idle --idle-after 2
     first_line_names org_kde_kwin_idle
     wait_trace '^watch 2$'
+    wtype_keys
     cycle_on_wayland HEADLESS-1 HEADLESS-2
     end_saver TERM || true
     wait_count '^exit 0$' 1 2>/dev/null || grep -q '^exit 0$' "$trace" || fail "the watcher did not end cleanly"
@@ -261,6 +285,17 @@ xvfb_host_refused)
     ((got == 1)) || fail "status $got, not 1"
     [[ $(wc -l <"$work/stderr") -eq 1 ]] || fail "not one line: $(cat "$work/stderr")"
     grep -q 'xscreensaver already starts screen savers' "$work/stderr" || fail "no refusal: $(cat "$work/stderr")"
+    ;;
+mutter_cycle)
+    # GNOME: mutter's idle monitor on the session bus, keys through its
+    # remote desktop; a scene on each virtual monitor.
+    start_session_bus
+    start_mutter
+    start_saver --idle --idle-after 2
+    first_line_names org.gnome.Mutter.IdleMonitor
+    wait_trace '^watch 2$'
+    remote_desktop_keys
+    cycle_on_wayland Meta-0 Meta-1
     ;;
 *)
     fail "unknown case"
