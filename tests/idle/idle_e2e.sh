@@ -4,12 +4,13 @@
 # session is in use, the scene on every output once it has been idle for
 # the delay, a key ends it, it comes back after the next idle period), and
 # the desktop is honoured (an inhibitor holds it off, locking ends it).
-#   idle_e2e.sh ORINTHAL CASE [REMOTE_KEYS]
+#   idle_e2e.sh ORINTHAL CASE [REMOTE_KEYS FAKE_INPUT_KEYS]
 set -uo pipefail
 
 saver=$1
 case_name=$2
 remote_keys=${3:-}
+fake_input_keys=${4:-}
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
@@ -85,6 +86,9 @@ wtype_keys() {
 remote_desktop_keys() {
     keys_command=("$remote_keys" 1 500 0)
 }
+fake_input_keys() {
+    keys_command=("$fake_input_keys" 1 500 0)
+}
 
 # start_session_bus: a session bus of the test's own, as the test user.
 start_session_bus() {
@@ -139,6 +143,22 @@ start_mutter() {
         sleep 0.05
     done
     fail "mutter's remote desktop does not answer"
+}
+
+# start_kwin: KDE's compositor, headless (its virtual backend), two outputs,
+# on the test's session bus. The packaged binary carries a file capability
+# that a container may not grant, which stops it from starting: a copy
+# (without the capability) runs. Its fake-input protocol is opened to the
+# test's key presser.
+start_kwin() {
+    compositor=kwin
+    cp /usr/bin/kwin_wayland "$work/kwin_wayland" || fail "cannot copy kwin_wayland"
+    environment+=(GIO_USE_VFS=local KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+    (cd "$work/home" && as_user_exec "$work/kwin_wayland" --virtual --socket wl-idle-kwin --width 1024 --height 768 \
+        --output-count 2 --no-lockscreen --no-global-shortcuts --no-kactivities) >"$work/compositor.log" 2>&1 &
+    compositor_pid=$!
+    wait_for_socket wl-idle-kwin >/dev/null || fail "kwin did not start"
+    environment+=(WAYLAND_DISPLAY=wl-idle-kwin)
 }
 
 case $case_name in
@@ -296,6 +316,16 @@ mutter_cycle)
     wait_trace '^watch 2$'
     remote_desktop_keys
     cycle_on_wayland Meta-0 Meta-1
+    ;;
+kwin_cycle)
+    # KDE Plasma: KWin's ext_idle_notifier_v1; keys through its fake input.
+    start_session_bus
+    start_kwin
+    start_saver --idle --idle-after 2
+    first_line_names ext_idle_notifier_v1
+    wait_trace '^watch 2$'
+    fake_input_keys
+    cycle_on_wayland Virtual-0 Virtual-1
     ;;
 *)
     fail "unknown case"
