@@ -130,6 +130,7 @@ private:
             EndSaver(saver_);
         }
         if (actions.startSaver) {
+            session_->CloseOverview();
             std::string problem;
             saver_ = program_.empty() ? -1 : StartSaver(program_, &problem);
             if (saver_ < 0) {

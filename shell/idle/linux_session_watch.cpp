@@ -163,6 +163,20 @@ void SessionWatch::WatchSessionBus()
     }
 }
 
+void SessionWatch::CloseOverview()
+{
+    // Answered before the saver maps its surfaces, so that they open on the
+    // desktop rather than inside the overview; at once where no shell runs.
+    if (session_ != nullptr) {
+        if (GVariant* answer = CallSync(session_, "org.gnome.Shell", "/org/gnome/Shell", Properties, "Set",
+                                        g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive",
+                                                      g_variant_new_boolean(FALSE)),
+                                        "()")) {
+            g_variant_unref(answer);
+        }
+    }
+}
+
 void SessionWatch::ReadInhibitedActions(GVariant* value)
 {
     if (!g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {

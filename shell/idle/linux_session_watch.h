@@ -22,6 +22,11 @@ public:
     SessionWatch(const SessionWatch&) = delete;
     SessionWatch& operator=(const SessionWatch&) = delete;
 
+    // GNOME opens its Activities overview at login: a saver started while it
+    // is open would stay a thumbnail in it, unseen and without the
+    // keyboard. Asks gnome-shell to close it (nothing where it does not run).
+    void CloseOverview();
+
 private:
     void WatchLogind();
     void WatchSessionBus();

@@ -48,6 +48,13 @@ public:
             const long long ms = static_cast<long long>(seconds) * 1000;
             idleAlarm_ = CreateAlarm(ms, XSyncPositiveTransition);
             activeAlarm_ = CreateAlarm(ms - 1, XSyncNegativeTransition);
+            // A server idle longer than that already sees no rise past it
+            // until the next input: it counts as idle from now.
+            XSyncValue now;
+            if (XSyncQueryCounter(display_, counter_, &now) &&
+                (static_cast<long long>(XSyncValueHigh32(now)) << 32 | XSyncValueLow32(now)) >= ms) {
+                alreadyIdle_ = g_idle_add(&X11IdleSource::AlreadyIdle, this);
+            }
         }
         XFlush(display_);
     }
@@ -68,8 +75,20 @@ private:
         return XSyncCreateAlarm(display_, mask, &attributes);
     }
 
+    static gboolean AlreadyIdle(void* data)
+    {
+        auto* self = static_cast<X11IdleSource*>(data);
+        self->alreadyIdle_ = 0;
+        self->events_.Idle();
+        return G_SOURCE_REMOVE;
+    }
+
     void Stop()
     {
+        if (alreadyIdle_ != 0) {
+            g_source_remove(alreadyIdle_);
+            alreadyIdle_ = 0;
+        }
         for (XSyncAlarm* alarm : {&idleAlarm_, &activeAlarm_}) {
             if (*alarm != None) {
                 XSyncDestroyAlarm(display_, *alarm);
@@ -116,6 +135,7 @@ private:
     XSyncAlarm idleAlarm_ = None;
     XSyncAlarm activeAlarm_ = None;
     unsigned watch_ = 0;
+    unsigned alreadyIdle_ = 0;  // the GLib source of an idle report due at once
 };
 
 XSyncCounter FindIdleTimeCounter(Display* display)

@@ -4,13 +4,14 @@
 # session is in use, the scene on every output once it has been idle for
 # the delay, a key ends it, it comes back after the next idle period), and
 # the desktop is honoured (an inhibitor holds it off, locking ends it).
-#   idle_e2e.sh ORINTHAL CASE [REMOTE_KEYS FAKE_INPUT_KEYS]
+#   idle_e2e.sh ORINTHAL CASE [REMOTE_KEYS FAKE_INPUT_KEYS FAKE_SESSION_MANAGER]
 set -uo pipefail
 
 saver=$1
 case_name=$2
 remote_keys=${3:-}
 fake_input_keys=${4:-}
+fake_session_manager=${5:-}
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
@@ -26,7 +27,7 @@ source "$here/../support/xvfb.sh"
 source "$here/../support/xscreensaver_resources.sh"
 wayland_setup
 # The watcher ends first, by its signal, so that it ends its saver; then
-# the compositor, the X server and the private bus.
+# the compositor with the session bus, and the X server.
 idle_cleanup() {
     [[ -n ${typist:-} ]] && kill "$typist" 2>/dev/null
     if [[ -n $saver_pid ]]; then
@@ -35,7 +36,6 @@ idle_cleanup() {
         saver_pid=
     fi
     wayland_cleanup
-    [[ -n ${bus_pid:-} ]] && kill "$bus_pid" 2>/dev/null
     [[ -n ${daemon_pid:-} ]] && kill "$daemon_pid" 2>/dev/null
     stop_xvfb
 }
@@ -48,7 +48,7 @@ count() {
 
 # wait_count REGEX N: until N lines of the trace match.
 wait_count() {
-    for _ in $(seq 2400); do
+    for _ in $(seq 1200); do
         (($(count "$1") >= $2)) && return 0
         kill -0 "$saver_pid" 2>/dev/null || break
         sleep 0.05
@@ -90,19 +90,6 @@ fake_input_keys() {
     keys_command=("$fake_input_keys" 1 500 0)
 }
 
-# start_session_bus: a session bus of the test's own, as the test user.
-start_session_bus() {
-    (as_user_exec dbus-daemon --session --nofork --print-address=3 --address="unix:path=$work/run/bus" \
-        3>"$work/bus.address" >/dev/null 2>&1) &
-    bus_pid=$!
-    for _ in $(seq 600); do
-        [[ -s $work/bus.address ]] && break
-        sleep 0.05
-    done
-    [[ -s $work/bus.address ]] || fail "the session bus did not start"
-    environment+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus")
-}
-
 # store_idle START MINUTES: the watcher's stored values, the file replaced
 # whole as the settings program replaces it.
 store_idle() {
@@ -124,41 +111,6 @@ cycle_on_wayland() {
     grep -q '^close key$' "$trace" || fail "the saver was not ended by the key"
     wait_count '^saver-start$' 2
     for output in "$@"; do wait_count "^shown $output " 2; done
-}
-
-# start_mutter: GNOME's compositor, headless, two virtual monitors, on the
-# test's session bus (start_session_bus first). GIO_USE_VFS=local keeps
-# GIO's virtual file system daemon, and its FUSE mount, out of the run.
-start_mutter() {
-    compositor=mutter
-    environment+=(GIO_USE_VFS=local)
-    (cd "$work/home" && as_user_exec mutter --headless --wayland --no-x11 --wayland-display=wl-idle-mutter \
-        --virtual-monitor 1024x768 --virtual-monitor 800x600) >"$work/compositor.log" 2>&1 &
-    compositor_pid=$!
-    wait_for_socket wl-idle-mutter >/dev/null || fail "mutter did not start"
-    environment+=(WAYLAND_DISPLAY=wl-idle-mutter)
-    for _ in $(seq 600); do
-        as_user gdbus call --session --dest org.gnome.Mutter.RemoteDesktop --object-path /org/gnome/Mutter/RemoteDesktop \
-            --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "mutter's remote desktop does not answer"
-}
-
-# start_kwin: KDE's compositor, headless (its virtual backend), two outputs,
-# on the test's session bus. The packaged binary carries a file capability
-# that a container may not grant, which stops it from starting: a copy
-# (without the capability) runs. Its fake-input protocol is opened to the
-# test's key presser.
-start_kwin() {
-    compositor=kwin
-    cp /usr/bin/kwin_wayland "$work/kwin_wayland" || fail "cannot copy kwin_wayland"
-    environment+=(GIO_USE_VFS=local KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
-    (cd "$work/home" && as_user_exec "$work/kwin_wayland" --virtual --socket wl-idle-kwin --width 1024 --height 768 \
-        --output-count 2 --no-lockscreen --no-global-shortcuts --no-kactivities) >"$work/compositor.log" 2>&1 &
-    compositor_pid=$!
-    wait_for_socket wl-idle-kwin >/dev/null || fail "kwin did not start"
-    environment+=(WAYLAND_DISPLAY=wl-idle-kwin)
 }
 
 case $case_name in
@@ -311,11 +263,50 @@ mutter_cycle)
     # remote desktop; a scene on each virtual monitor.
     start_session_bus
     start_mutter
+    # What the watcher asks of the bus: gnome-shell (not run here) is told
+    # to close its overview before each saver starts.
+    (as_user_exec dbus-monitor --session "type='method_call',member='Set',path='/org/gnome/Shell'") \
+        >"$work/bus.log" 2>&1 &
+    monitor=$!
     start_saver --idle --idle-after 2
     first_line_names org.gnome.Mutter.IdleMonitor
     wait_trace '^watch 2$'
     remote_desktop_keys
     cycle_on_wayland Meta-0 Meta-1
+    kill "$monitor"
+    grep -q 'string "OverviewActive"' "$work/bus.log" || fail "the overview was not asked to close"
+    ;;
+mutter_inhibitor_and_lock)
+    # GNOME: the session manager's idle inhibitor holds the saver off (mutter
+    # 43's idle monitor reports no idle meanwhile; the watcher would not
+    # start one if it did); GNOME's shield coming up ends the running saver.
+    start_session_bus
+    start_mutter
+    mkfifo "$work/inhibit"
+    chown "$wayland_user" "$work/inhibit"
+    (as_user_exec "$fake_session_manager" <"$work/inhibit" >"$work/manager.out" 2>&1) &
+    exec 7>"$work/inhibit"
+    for _ in $(seq 600); do
+        grep -q '^ready$' "$work/manager.out" && break
+        sleep 0.05
+    done
+    echo 8 >&7
+    start_saver --idle --idle-after 1
+    wait_trace '^inhibited$'
+    wait_trace '^watch 1$'
+    # Several delays pass: nothing may start meanwhile.
+    sleep 4
+    (($(count '^saver-start$') == 0)) || fail "the saver started under the inhibitor"
+    echo 0 >&7
+    wait_trace '^not-inhibited$'
+    # In use again and away: the next idle period starts it.
+    as_user "$remote_keys" 42 0 1 >/dev/null || fail "remote_keys"
+    wait_count '^saver-start$' 1
+    wait_trace '^shown Meta-0 '
+    as_user gdbus emit --session --object-path /org/gnome/ScreenSaver \
+        --signal org.gnome.ScreenSaver.ActiveChanged true >/dev/null || fail "gdbus emit"
+    wait_count '^saver-ended 143$' 1
+    exec 7>&-
     ;;
 kwin_cycle)
     # KDE Plasma: KWin's ext_idle_notifier_v1; keys through its fake input.
