@@ -65,10 +65,11 @@ install(CODE "
 # place is /etc/xdg (a conffile), elsewhere the prefix's etc/xdg.
 install(CODE "
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-    set(folder \"\$ENV{DESTDIR}/etc/xdg/autostart\")
+    set(folder /etc/xdg/autostart)
   else()
-    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+    set(folder \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
   endif()
+  # file(INSTALL) puts \$DESTDIR in front by itself.
   file(INSTALL \"${PROJECT_SOURCE_DIR}/shell/idle/orinthal-idle.desktop\" DESTINATION \"\${folder}\"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 ")
