@@ -11,7 +11,7 @@
 #include "galaxy/galaxy_set.h"
 #include "render/saver.h"
 #include "settings/settings_store.h"
-#include "shell/egl_context.h"
+#include "shell/headless/egl_context.h"
 
 namespace {
 

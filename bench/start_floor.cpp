@@ -9,7 +9,7 @@
 
 #include "gl/frame_surface.h"
 #include "gl/gl_api.h"
-#include "shell/egl_context.h"
+#include "shell/headless/egl_context.h"
 
 int main()
 {

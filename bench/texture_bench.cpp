@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gl/gl_api.h"
-#include "shell/egl_context.h"
+#include "shell/headless/egl_context.h"
 #include "texture/picture_decoder.h"
 #include "texture/resource_bytes.h"
 #include "texture/texture_loader.h"

@@ -17,7 +17,7 @@
 #include "gl/gl_api.h"
 #include "text3d/shaped_line.h"
 #include "text3d/win32_shaped_text.h"
-#include "shell/win32_gl_context.h"
+#include "shell/win32/win32_gl_context.h"
 
 namespace {
 

@@ -12,8 +12,8 @@ set(ORINTHAL_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 # The dialog's and the idle watcher's programs must sit beside the saver:
 # --configure and --idle run them from there.
 install(TARGETS orinthal orinthal-settings orinthal-idle RUNTIME DESTINATION ${ORINTHAL_HACK_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
-install(FILES ${PROJECT_SOURCE_DIR}/shell/orinthal-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/shell/app/orinthal.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES ${PROJECT_SOURCE_DIR}/shell/gtk/orinthal-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CREDITS.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orinthal)
 
@@ -38,13 +38,13 @@ function(orinthal_install_with_program_path source folder name permissions)
     file(CHMOD \"\${folder}/${name}\" PERMISSIONS ${permissions})
   ")
 endfunction()
-orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/orinthal-mate.desktop.in
+orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/app/orinthal-mate.desktop.in
   ${CMAKE_INSTALL_DATADIR}/applications/screensavers orinthal.desktop "OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ")
 # The idle watcher's systemd user unit, part of the graphical session once
 # the user turns it on (the settings program does).
 orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/idle/orinthal-idle.service.in
   lib/systemd/user orinthal-idle.service "OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ")
-orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/saver_orinthal.in
+orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/app/saver_orinthal.in
   ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock saver_orinthal
   "OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE")
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "shell/options/command_line.h"
 
 namespace {
 

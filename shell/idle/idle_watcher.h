@@ -4,7 +4,7 @@
 // watch for. Pure, so that each sequence of events can be checked alone.
 #include <optional>
 
-#include "shell/idle/idle_settings.h"
+#include "shell/options/idle_settings.h"
 
 struct WatcherActions {
     bool startSaver = false;

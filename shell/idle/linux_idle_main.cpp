@@ -22,13 +22,13 @@
 #include <unistd.h>
 
 #include "settings/linux_settings_file.h"
-#include "shell/idle/idle_options.h"
+#include "shell/options/idle_options.h"
 #include "shell/idle/idle_source.h"
 #include "shell/idle/idle_watcher.h"
 #include "shell/idle/linux_session_watch.h"
 #include "shell/idle/linux_settings_watch.h"
 #include "shell/idle/posix_saver_child.h"
-#include "shell/lifecycle_trace.h"
+#include "shell/driver/lifecycle_trace.h"
 #include "util/printable_line.h"
 
 namespace {

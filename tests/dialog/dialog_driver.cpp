@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/config_dialog.h"
+#include "shell/gtk/config_dialog.h"
 
 namespace {
 

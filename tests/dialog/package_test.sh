@@ -31,8 +31,8 @@ desktop-file-validate "$autostart" || fail "the autostart entry is invalid"
 for line in 'Exec=orinthal --idle' 'Hidden=true'; do
     grep -qxF "$line" "$autostart" || fail "the autostart entry lacks $line"
 done
-cmp -s "$p/share/xscreensaver/config/orinthal.xml" "$source/shell/orinthal.xml" || fail "config file not installed"
-cmp -s "$p/share/applications/orinthal-settings.desktop" "$source/shell/orinthal-settings.desktop" ||
+cmp -s "$p/share/xscreensaver/config/orinthal.xml" "$source/shell/app/orinthal.xml" || fail "config file not installed"
+cmp -s "$p/share/applications/orinthal-settings.desktop" "$source/shell/gtk/orinthal-settings.desktop" ||
     fail "desktop entry not installed"
 for doc in README.md CREDITS.md copyright changelog.gz; do
     [[ -f $p/share/doc/orinthal/$doc ]] || fail "$doc not installed"
@@ -201,5 +201,5 @@ if env -u DISPLAY -u WAYLAND_DISPLAY HOME=$work XDG_CONFIG_HOME=$work/config "$w
     fail "--configure without a display succeeded"
 fi
 grep -q "no X display" "$work/configure.err" || { cat "$work/configure.err"; fail "--configure did not reach the dialog"; }
-cmp -s "$work/root/usr/share/xscreensaver/config/orinthal.xml" "$source/shell/orinthal.xml" || fail "config differs"
+cmp -s "$work/root/usr/share/xscreensaver/config/orinthal.xml" "$source/shell/app/orinthal.xml" || fail "config differs"
 echo PASS

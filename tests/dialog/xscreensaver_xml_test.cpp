@@ -14,7 +14,7 @@
 
 #include "settings/dialog_controls.h"
 #include "settings/settings_store.h"
-#include "shell/command_line.h"
+#include "shell/options/command_line.h"
 #include "tests/support/read_file.h"
 
 namespace {

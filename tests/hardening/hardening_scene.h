@@ -4,9 +4,11 @@
 // with the settings store in a folder of the test's own. Tests change the
 // settings and restart the sky between runs without reloading the textures.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tests/support/saver_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 class SceneTest : public SaverTest {
 protected:
@@ -19,13 +21,12 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        char folder[] = "/tmp/orinthal-hardening-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        configHome_ = folder;
+        configHome_.emplace("hardening");
+        ASSERT_FALSE(configHome_->Path().empty());
         const char* previous = std::getenv("XDG_CONFIG_HOME");
         hadConfigHome_ = previous != nullptr;
         previousConfigHome_ = previous ? previous : "";
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", configHome_->Path().c_str(), 1);
 
         seed = 20261211;
         BuildFont();
@@ -36,9 +37,8 @@ protected:
 
     void TearDown() override
     {
-        if (!configHome_.empty()) {
-            std::string command = "rm -rf '" + configHome_ + "'";
-            [[maybe_unused]] int status = std::system(command.c_str());
+        if (configHome_) {
+            configHome_.reset();
             if (hadConfigHome_) {
                 setenv("XDG_CONFIG_HOME", previousConfigHome_.c_str(), 1);
             } else {
@@ -64,11 +64,11 @@ protected:
         AllocateGalaxies(sky.Galaxies, settings, sky.Random);
     }
 
-    const std::string& ConfigHome() const { return configHome_; }
+    const std::string& ConfigHome() const { return configHome_->Path().native(); }
 
 private:
     int builtPhases_[PlacedGalaxies] = {};
-    std::string configHome_;
+    std::optional<TemporaryFolder> configHome_;
     std::string previousConfigHome_;
     bool hadConfigHome_ = false;
 };

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/command_line.h"
+#include "shell/options/command_line.h"
 
 namespace {
 

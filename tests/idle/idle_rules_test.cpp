@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/idle/idle_options.h"
+#include "shell/options/idle_options.h"
 #include "shell/idle/idle_watcher.h"
 
 namespace {
@@ -47,15 +47,6 @@ TEST(IdleCommandLine, ParsesItsOwnOptionsAndNothingElse)
             EXPECT_EQ(parsed.options.afterSeconds.value_or(0), c.afterSeconds);
         }
     }
-}
-
-TEST(IdleCommandLine, HandsOverOnlyRunsThatAskForTheWatcher)
-{
-    EXPECT_TRUE(AsksForIdleWatcher({"--fullscreen", "--idle"}));
-    EXPECT_TRUE(AsksForIdleWatcher({"-idle-after=3"}));
-    EXPECT_FALSE(AsksForIdleWatcher({"--fullscreen"}));
-    EXPECT_FALSE(AsksForIdleWatcher({"--text", "idle"}));
-    EXPECT_FALSE(AsksForIdleWatcher({"--idler"}));
 }
 
 // One event after another, each with the actions it must give.

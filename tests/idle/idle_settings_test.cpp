@@ -8,7 +8,7 @@
 #include <string>
 
 #include "settings/settings_store.h"
-#include "shell/idle/idle_settings.h"
+#include "shell/options/idle_settings.h"
 
 namespace {
 

@@ -96,7 +96,7 @@ else
   fail "make_icon.py failed"
 fi
 
-grep -qx 'Icon=orinthal' "$top/shell/orinthal-settings.desktop" || fail "the desktop entry does not name the icon"
+grep -qx 'Icon=orinthal' "$top/shell/gtk/orinthal-settings.desktop" || fail "the desktop entry does not name the icon"
 grep -q 'icons/hicolor/${size}x${size}/apps' "$top/cmake/Packaging.cmake" || fail "the package does not install the icon"
 
 ((failures == 0)) && echo PASS

@@ -7,6 +7,7 @@
 
 #include "settings/dialog_controls.h"
 #include "settings/settings_store.h"
+#include "tests/support/same_settings.h"
 
 namespace {
 
@@ -43,17 +44,8 @@ TEST(DialogControls, DefaultsShowAsStoredAndSaveUnchanged)
     SaverSettings saved{};
     std::memset(saved.Text, 0x5A, sizeof saved.Text);
     SettingsFromControls(controls, saved);
-    const SaverSettings defaults = DefaultSettings();
-    EXPECT_EQ(saved.Number, defaults.Number);
-    EXPECT_EQ(saved.Background, defaults.Background);
-    EXPECT_EQ(saved.TextOn, defaults.TextOn);
-    EXPECT_EQ(std::memcmp(saved.Text, defaults.Text, sizeof saved.Text), 0) << "the text and its zero fill";
-    EXPECT_EQ(saved.RotateX, defaults.RotateX);
-    EXPECT_EQ(saved.RotateY, defaults.RotateY);
-    EXPECT_EQ(saved.RotateZ, defaults.RotateZ);
-    EXPECT_EQ(saved.RotateSpeed, defaults.RotateSpeed);
-    EXPECT_EQ(saved.TravelSpeed, defaults.TravelSpeed);
-    EXPECT_EQ(saved.CycleLength, defaults.CycleLength);
+    // The text with its zero fill.
+    ExpectSameSettings(DefaultSettings(), saved, true);
 }
 
 struct SliderCase {

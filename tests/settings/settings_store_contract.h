@@ -17,22 +17,12 @@
 #include <vector>
 
 #include "settings/settings_store.h"
+#include "tests/support/same_settings.h"
 
-// Field by field: the record's padding is not part of what is stored, and
-// nothing of the text after its zero.
+// Setting by setting: nothing of the text after its zero is stored.
 inline void ExpectSameStoredSettings(const SaverSettings& expected, const SaverSettings& actual)
 {
-    EXPECT_EQ(expected.Number, actual.Number);
-    EXPECT_EQ(expected.Background, actual.Background);
-    EXPECT_EQ(expected.TextOn, actual.TextOn);
-    EXPECT_EQ(std::string(expected.Text, strnlen(expected.Text, TextFieldBytes)),
-              std::string(actual.Text, strnlen(actual.Text, TextFieldBytes)));
-    EXPECT_EQ(expected.RotateX, actual.RotateX);
-    EXPECT_EQ(expected.RotateY, actual.RotateY);
-    EXPECT_EQ(expected.RotateZ, actual.RotateZ);
-    EXPECT_EQ(expected.RotateSpeed, actual.RotateSpeed);
-    EXPECT_EQ(expected.TravelSpeed, actual.TravelSpeed);
-    EXPECT_EQ(expected.CycleLength, actual.CycleLength);
+    ExpectSameSettings(expected, actual);
 }
 
 template <typename Store>

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "shell/wrapped_text.h"
+#include "settings/settings_table.h"
+#include "shell/options/command_line.h"
+#include "shell/options/program_options.h"
+#include "shell/options/wrapped_text.h"
+#include "tests/support/man_page.h"
+#include "tests/support/same_settings.h"
 
 namespace {
 
@@ -381,16 +388,70 @@ TEST(CommandLine, OverridesReplaceOnlyWhatWasGiven)
     ApplySettingsOverrides(result.options.overrides, &settings);
 
     SaverSettings expected = DefaultSettings();
-    EXPECT_EQ(settings.Number, 4500);
-    EXPECT_EQ(settings.RotateY, 0);
-    EXPECT_EQ(settings.CycleLength, 60);
-    EXPECT_EQ(std::string(settings.Text, TextFieldBytes), "Hello" + std::string(TextFieldBytes - 5, '\0'));
-    EXPECT_EQ(settings.Background, expected.Background);
-    EXPECT_EQ(settings.TextOn, expected.TextOn);
-    EXPECT_EQ(settings.RotateX, expected.RotateX);
-    EXPECT_EQ(settings.RotateZ, expected.RotateZ);
-    EXPECT_EQ(settings.RotateSpeed, expected.RotateSpeed);
-    EXPECT_EQ(settings.TravelSpeed, expected.TravelSpeed);
+    expected.Number = 4500;
+    expected.RotateY = 0;
+    expected.CycleLength = 60;
+    std::memset(expected.Text, 0, TextFieldBytes);
+    std::memcpy(expected.Text, "Hello", 5);
+    ExpectSameSettings(expected, settings, true);
+}
+
+}  // namespace
+
+namespace {
+
+// Every spelling of the program's own options, from their table.
+std::set<std::string> ProgramOptionSpellings()
+{
+    std::set<std::string> spellings;
+    for (const ProgramOption& row : ProgramOptions()) {
+        spellings.insert(std::string("--") + row.Name);
+        if (row.Negation != nullptr) {
+            spellings.insert(std::string("--") + row.Negation);
+        }
+    }
+    return spellings;
+}
+
+// The manual page has an entry for each of the program's own options and
+// none for an option the program does not take (the settings' own entries
+// are held to the settings table beside it).
+TEST(ProgramOptions, ManualPageListsExactlyTheTablesOptions)
+{
+    const ManPage page = ReadManPage(ORINTHAL_MAN_PAGE);
+    ASSERT_FALSE(page.entries.empty());
+    const std::set<std::string> table = ProgramOptionSpellings();
+    for (const std::string& spelling : table) {
+        EXPECT_EQ(page.entries.count(spelling), 1u) << spelling << " has no entry in the manual page";
+    }
+    for (const auto& entry : page.entries) {
+        const std::string& spelling = entry.first;
+        const bool setting = std::any_of(std::begin(SettingRows), std::end(SettingRows), [&](const SettingRow& row) {
+            return spelling == std::string("--") + row.Option || spelling == std::string("--no-") + row.Option;
+        });
+        EXPECT_TRUE(setting || table.count(spelling) == 1) << spelling << " is in the manual page, not in the table";
+    }
+}
+
+// --help shows each option of the table at the start of a line, with its
+// argument, and the parser knows each of them.
+TEST(ProgramOptions, HelpAndParserFollowTheTable)
+{
+    const std::string help = UsageText();
+    for (const ProgramOption& row : ProgramOptions()) {
+        SCOPED_TRACE(row.Name);
+        std::string spelling = std::string("--") + row.Name + (row.Argument ? std::string(" ") + row.Argument : "");
+        const bool atLineStart = help.find("\n  " + spelling) != std::string::npos ||
+                                 help.find(", " + spelling) != std::string::npos;
+        EXPECT_TRUE(atLineStart) << spelling;
+        bool negated = true;
+        EXPECT_EQ(FindProgramOption(row.Name, &negated), &row);
+        EXPECT_FALSE(negated);
+        if (row.Negation != nullptr) {
+            EXPECT_EQ(FindProgramOption(row.Negation, &negated), &row);
+            EXPECT_TRUE(negated);
+        }
+    }
 }
 
 }  // namespace

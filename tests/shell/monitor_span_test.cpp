@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/monitor_span.h"
+#include "shell/x11/monitor_span.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "shell/posix_seed.h"
+#include "shell/posix/posix_seed.h"
 
 namespace {
 

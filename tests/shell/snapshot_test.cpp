@@ -20,7 +20,7 @@
 #include "gl/gl_api.h"
 #include "render/depth_buffer.h"
 #include "settings/settings_store.h"
-#include "shell/snapshot.h"
+#include "shell/headless/snapshot.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/read_file.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/egl_context.h"
+#include "shell/headless/egl_context.h"
 
 class GlTest : public ::testing::Test {
 protected:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/display_path.h"
+#include "shell/options/display_path.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/pointer_close_rule.h"
+#include "shell/driver/pointer_close_rule.h"
 
 namespace {
 

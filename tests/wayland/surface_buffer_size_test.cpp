@@ -2,7 +2,7 @@
 // fractional, held within what one frame may have.
 #include <gtest/gtest.h>
 
-#include "shell/surface_buffer_size.h"
+#include "shell/wayland/surface_buffer_size.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/win32_command_line.h"
+#include "shell/win32/win32_command_line.h"
 
 namespace {
 

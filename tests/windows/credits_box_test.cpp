@@ -12,8 +12,8 @@
 
 #include "resources/credits.h"
 #include "resources/win32_resource_ids.h"
-#include "shell/win32_credits_box.h"
-#include "shell/win32_saver_library.h"
+#include "shell/win32/win32_credits_box.h"
+#include "shell/win32/win32_saver_library.h"
 
 namespace {
 

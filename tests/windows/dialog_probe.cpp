@@ -26,7 +26,7 @@
 
 #include "resources/credits.h"
 #include "resources/win32_resource_ids.h"
-#include "shell/win32_credits_box.h"
+#include "shell/win32/win32_credits_box.h"
 #include "tests/windows/registry_protection.h"
 
 namespace {

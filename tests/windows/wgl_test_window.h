@@ -9,7 +9,7 @@
 
 #include "text3d/outline_font.h"
 #include "settings/settings_store.h"
-#include "shell/win32_gl_context.h"
+#include "shell/win32/win32_gl_context.h"
 
 class WglTest : public ::testing::Test {
 protected:

@@ -1,0 +1,12 @@
+#include "shell/driver/prepared_font.h"
+
+// wglUseFontOutlinesA reads the outlines through the window's device context
+// while it compiles the lists: nothing of it can be done ahead.
+void ExpectPreparedOutlineFont() {}
+void PrepareExpectedOutlineFont() {}
+void DropPreparedOutlineFont() {}
+
+void StartWithPreparedFont(Saver& saver, FrameSurface* surface, int width, int height)
+{
+    saver.InitScene(surface, width, height, true);
+}
