@@ -9,8 +9,9 @@ include(GNUInstallDirs)
 
 set(ORINTHAL_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
-# The dialog's program must sit beside the saver: --configure runs it from there.
-install(TARGETS orinthal orinthal-settings RUNTIME DESTINATION ${ORINTHAL_HACK_DIR})
+# The dialog's and the idle watcher's programs must sit beside the saver:
+# --configure and --idle run them from there.
+install(TARGETS orinthal orinthal-settings orinthal-idle RUNTIME DESTINATION ${ORINTHAL_HACK_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/shell/app/orinthal.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/shell/gtk/orinthal-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CREDITS.md
@@ -39,6 +40,10 @@ function(orinthal_install_with_program_path source folder name permissions)
 endfunction()
 orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/app/orinthal-mate.desktop.in
   ${CMAKE_INSTALL_DATADIR}/applications/screensavers orinthal.desktop "OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ")
+# The idle watcher's systemd user unit, part of the graphical session once
+# the user turns it on (the settings program does).
+orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/idle/orinthal-idle.service.in
+  lib/systemd/user orinthal-idle.service "OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ")
 orinthal_install_with_program_path(${PROJECT_SOURCE_DIR}/shell/app/saver_orinthal.in
   ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock saver_orinthal
   "OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE")
@@ -54,6 +59,23 @@ install(CODE "
   message(STATUS \"Installing: \${bin}/orinthal -> \${target}\")
   file(CREATE_LINK \"\${target}\" \"\${bin}/orinthal\" SYMBOLIC)
 ")
+
+# The watcher's XDG autostart entry, for sessions that no systemd user
+# manager runs; hidden until the user's own copy turns it on. Under /usr its
+# place is /etc/xdg (a conffile), elsewhere the prefix's etc/xdg.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(folder /etc/xdg/autostart)
+  else()
+    set(folder \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+  endif()
+  # file(INSTALL) puts \$DESTDIR in front by itself.
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/shell/idle/orinthal-idle.desktop\" DESTINATION \"\${folder}\"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+")
+set(orinthal_conffiles ${PROJECT_BINARY_DIR}/debian/conffiles)
+file(WRITE ${orinthal_conffiles} "/etc/xdg/autostart/orinthal-idle.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${orinthal_conffiles})
 
 # The copyright file (machine-readable: the licence, and each picture's
 # credit and licence) goes beside the other documents.
@@ -104,12 +126,18 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Three galaxies of glowing stars fly looping paths and spin in front of
 astronomical photographs, with an optional line of lit 3D text wandering
-among them. The program is an xscreensaver hack; its --configure option
-opens a dialog for its settings.")
-# The libraries the program links come from dpkg-shlibdeps; the daemon that
-# runs it and the font of its text are recommended, not required.
+among them.
+.
+In Wayland sessions (GNOME, KDE Plasma, sway and other wlroots
+compositors) and on X11 without a saver daemon, orinthal --idle starts it
+when the session is idle; the settings dialog (orinthal --configure) turns
+this on. Under X11 it is also an xscreensaver hack and runs under
+mate-screensaver and xsecurelock.")
+# The libraries the program links come from dpkg-shlibdeps; the fonts of its
+# text are recommended. It starts itself when idle in every session, so an X11
+# saver host is only a suggestion, for those who run one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, fonts-comic-neue, fonts-dejavu-core, fonts-droid-fallback")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver-gl")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comic-neue, fonts-dejavu-core, fonts-droid-fallback")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xscreensaver-gl")
 
 include(CPack)

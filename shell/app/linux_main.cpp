@@ -47,6 +47,23 @@ int RunSettingsProgram(char** argv)
     return 1;
 }
 
+// The idle watcher too: a program of its own beside this one, so that the
+// saver never loads GLib's D-Bus; it reads this command line again.
+int RunIdleProgram(char** argv)
+{
+    std::string path = ProgramPath();
+    if (path.empty()) {
+        std::fprintf(stderr, "orinthal: cannot watch for idle: cannot find this program's directory\n");
+        return 1;
+    }
+    path.erase(path.rfind('/') + 1);
+    path += "orinthal-idle";
+    execv(path.c_str(), argv);
+    std::fprintf(stderr, "orinthal: cannot watch for idle: cannot run %s (%s)\n", PrintableLine(path).c_str(),
+                 std::strerror(errno));
+    return 1;
+}
+
 // Writes text whole; false when it did not all get there (a full disk, a
 // closed descriptor), which the exit status then says.
 bool WriteText(FILE* stream, const std::string& text)
@@ -75,6 +92,8 @@ static int RunProgram(int argc, char** argv)
         return WriteText(stdout, std::string("orinthal ") + ProgramVersion + "\n") ? 0 : 1;
     case SaverMode::Configure:
         return RunSettingsProgram(argv);
+    case SaverMode::Idle:
+        return RunIdleProgram(argv);
     default:
         break;
     }

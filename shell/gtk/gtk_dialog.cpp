@@ -21,6 +21,7 @@
 #include "util/printable_line.h"
 #include "settings/settings_store.h"
 #include "shell/gtk/config_dialog.h"
+#include "shell/gtk/gtk_idle_start.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ struct Dialog {
     GtkWidget* rotateY = nullptr;
     GtkWidget* rotateZ = nullptr;
     GtkWidget* credits = nullptr;  // the credits window while it is open
+    IdleStartRow idleStart;        // not a setting of the table: the watcher's own
     // Every row's widget by its place, and the tab stops in template order.
     std::map<std::string, GtkWidget*> places;
     std::vector<GtkWidget*> tabOrder;
@@ -346,7 +348,11 @@ GtkWidget* BuildControls(Dialog& dialog, const DialogControlsRecord& controls)
     gtk_grid_attach(GTK_GRID(settings), SliderSection(dialog, "travel"), 1, 1, 1, 1);
     gtk_grid_attach(GTK_GRID(settings), SliderSection(dialog, "stars"), 0, 2, 2, 1);
 
-    GtkWidget* content = NewBox(GTK_ORIENTATION_VERTICAL, Border, {Header(dialog), settings, TextSection(dialog)});
+    dialog.idleStart = NewIdleStartRow();
+    dialog.tabOrder.push_back(dialog.idleStart.check);
+    dialog.tabOrder.push_back(dialog.idleStart.minutes);
+    GtkWidget* content = NewBox(GTK_ORIENTATION_VERTICAL, Border,
+                                {Header(dialog), settings, TextSection(dialog), dialog.idleStart.box});
     gtk_container_set_border_width(GTK_CONTAINER(content), Border);
     return content;
 }
@@ -408,7 +414,7 @@ void Finish(Dialog& dialog, bool confirmed)
         // A closing signal waits until the file is replaced or left as it
         // was (the file's replacement holds it).
         std::string problem;
-        if (!SaveSettings(dialog.settings, &problem)) {
+        if (!SaveSettings(dialog.settings, &problem) || !ApplyIdleStartRow(dialog.idleStart, &problem)) {
             ShowSaveProblem(dialog, problem);
         }
     }

@@ -8,6 +8,7 @@
 #include "util/printable_line.h"
 #include "util/utf8_text.h"
 #include "settings/settings_table.h"
+#include "shell/options/idle_options.h"
 #include "shell/options/program_options.h"
 #include "shell/options/wrapped_text.h"
 
@@ -149,7 +150,12 @@ private:
         case ProgramOptionId::Window:
         case ProgramOptionId::Fullscreen:
         case ProgramOptionId::Configure:
+        case ProgramOptionId::Idle:
             Flag() && SetMode(row.Mode);
+            break;
+        case ProgramOptionId::IdleAfter:
+            given_[static_cast<std::size_t>(row.Id)] |=
+                Integer(MinIdleAfterSeconds, MaxIdleAfterSeconds, &options_.idleAfterSeconds);
             break;
         case ProgramOptionId::Fps:
             if (Flag()) {

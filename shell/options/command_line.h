@@ -33,6 +33,7 @@ struct SaverOptions {
     std::optional<uint32_t> seed;  // --seed, in place of the time and process id
     int delayUs = DefaultFrameDelayUs;  // --delay
     bool showFps = false;               // --fps
+    int idleAfterSeconds = 0;           // --idle-after; 0: the stored delay
     // --root was given (xscreensaver's hosts run every hack with it, also
     // with --window-id for the settings panel's preview): the command line
     // over the built-in defaults is then the whole of the settings.

@@ -27,6 +27,10 @@ constexpr ProgramOption Rows[] = {
      "render headless (no X server) and save the last frame", AnyMode, nullptr},
     {ProgramOptionId::Configure, "configure", nullptr, nullptr, OptionSection::Mode, SaverMode::Configure,
      "open the settings dialog", AnyMode, nullptr},
+    {ProgramOptionId::Idle, "idle", nullptr, nullptr, OptionSection::Mode, SaverMode::Idle,
+     "stay resident: start --fullscreen each time the session has\n"
+     "been idle for the stored delay (GNOME, KDE, sway, X11)",
+     AnyMode, nullptr},
     {ProgramOptionId::Credits, "credits", nullptr, nullptr, OptionSection::Mode, SaverMode::Credits,
      "show the credits of the pictures and the licence", AnyMode, nullptr},
     {ProgramOptionId::Help, "help", nullptr, nullptr, OptionSection::Mode, SaverMode::Help, "show this text",
@@ -46,6 +50,10 @@ constexpr ProgramOption Rows[] = {
      AllButConfigure, "does not apply to --configure"},
     {ProgramOptionId::Fps, "fps", "no-fps", nullptr, OptionSection::Option, SaverMode::OwnWindow,
      "show the frame rate in the lower left corner", AllButConfigure, "does not apply to --configure"},
+    {ProgramOptionId::IdleAfter, "idle-after", nullptr, "SECONDS", OptionSection::Option, SaverMode::OwnWindow,
+     "with --idle: start after this many idle seconds, 1 to 86400,\n"
+     "for this run",
+     ModeBit(SaverMode::Idle), "applies only to --idle"},
     // Colormap, colour and twin-preview choices of older X hacks, and the
     // visual: nothing here depends on them.
     {ProgramOptionId::Visual, "visual", nullptr, "VISUAL", OptionSection::Ignored, SaverMode::OwnWindow, nullptr,

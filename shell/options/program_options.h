@@ -12,8 +12,8 @@
 #include "shell/options/saver_mode.h"
 
 enum class ProgramOptionId {
-    Window, Fullscreen, Root, SavedRoot, WindowId, Snapshot, Configure, Credits, Help, Version,
-    Size, Frames, Seed, Delay, Fps,
+    Window, Fullscreen, Root, SavedRoot, WindowId, Snapshot, Configure, Idle, Credits, Help, Version,
+    Size, Frames, Seed, Delay, Fps, IdleAfter,
     Visual, Install, NoInstall, Mono, NoMono, Pair,
 };
 

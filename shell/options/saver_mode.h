@@ -9,6 +9,7 @@ enum class SaverMode {
     WindowId,    // --window-id ID: inside another program's window
     Snapshot,    // --snapshot FILE: headless, to a PNG
     Configure,   // --configure: the settings dialog
+    Idle,        // --idle: the resident watcher that starts --fullscreen when idle
     Help,        // --help
     Version,     // --version
     Credits,     // --credits

@@ -54,6 +54,7 @@ struct SaverSurface {
     wp_viewport* viewport = nullptr;
     WaylandGlSurface* gl = nullptr;
     SaverFrames frames{};
+    int overlayDpi = 0;  // the --fps overlay's, as the scale makes it
     std::vector<WaylandOutput*> entered;  // the window: the outputs it is on
     int pendingWidth = 0;   // the last configure's size, surface coordinates
     int pendingHeight = 0;
@@ -123,6 +124,17 @@ int IntegerScale(const SaverSurface& surface)
     return scale;
 }
 
+// The --fps overlay's dots per inch on this surface's buffer, so that it
+// keeps its physical size: the base times the scale the buffer is drawn at,
+// fractional (in 120ths, rounded) or integer.
+int OverlayDpi(const SaverSurface& surface)
+{
+    if (surface.scale120 > 0 && surface.viewport != nullptr) {
+        return (FpsBaseDpi * surface.scale120 + 60) / 120;
+    }
+    return FpsBaseDpi * surface.bufferScale;
+}
+
 // Sets the buffer's size from the surface's size and scale: with a
 // fractional scale the buffer holds the real pixels and the viewport shows
 // it at the surface's size; otherwise the integer scale multiplies. Every
@@ -146,6 +158,13 @@ void SizeBuffer(SaverSurface* surface)
         wl_surface_set_buffer_scale(surface->surface, scale);
         surface->bufferScale = scale;
     }
+    // A scale that changes after the first frame changes the overlay too.
+    const int dpi = OverlayDpi(*surface);
+    if (dpi != surface->overlayDpi && surface->saver->options->showFps) {
+        TraceStep("fps %s dpi %d", OutputName(*surface), dpi);
+    }
+    surface->overlayDpi = dpi;
+    surface->frames.fps.dpi = dpi;
     if (width == surface->bufferWidth && height == surface->bufferHeight) {
         return;
     }
@@ -434,7 +453,7 @@ void PrepareSurfaces(WaylandSaver* saver)
             continue;
         }
         StartSaverFrames(&surface->frames, WaylandFrameSurface(surface->gl), saver->options->showFps,
-                         FpsBaseDpi * surface->bufferScale);
+                         surface->overlayDpi);
         if (saver->run->Started() || !MakeWaylandGlSurfaceCurrent(saver->gl, surface->gl)) {
             if (saver->run->Started()) {
                 saver->views->Add(surface->sceneId);

@@ -103,7 +103,8 @@ closed() {
 
 # Focus starts on OK; Tab then visits the controls top to bottom, left to
 # right: CANCEL, Background, Cycle, Rotation Speed, Travel Speed, Star
-# Numbers, 3D Text, the text, X, Y and Z Rotation.
+# Numbers, 3D Text, the text, X, Y and Z Rotation, then "Start after" and
+# its minutes.
 to_control() {  # number of Tabs from OK
     local tabs=()
     for _ in $(seq "$1"); do tabs+=(Tab); done
@@ -347,6 +348,36 @@ sigterm-during-save)
     grep -q '^exit signal 15$' "$work/dialog.err" || fail "the dialog did not end by SIGTERM"
     expect_all 3000 1 0 "Keep me" 1 0 1 2 20 60
     [[ $(ls -A "$(dirname "$settings")") == settings ]] || fail "stray files: $(ls -A "$(dirname "$settings")")"
+    ;;
+idle-start-on-and-off)
+    # "Start after N minutes when idle" stores the switch and the delay beside
+    # the ten settings, and turns the user unit (systemctl, a stand-in that
+    # notes its arguments) and the user's autostart entry on, then off.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/systemctl.log" >"$work/bin/systemctl"
+    chmod +x "$work/bin/systemctl"
+    export PATH=$work/bin:$PATH
+    autostart=$XDG_CONFIG_HOME/autostart/orinthal-idle.desktop
+    open_dialog
+    to_control 12 && keys space Tab ctrl+a && xdotool type --delay 30 "25"
+    keys Tab Return  # round to OK
+    closed
+    expect_value IdleStart REG_DWORD 4 1
+    expect_value IdleMinutes REG_DWORD 4 25
+    [[ $(cat "$work/systemctl.log") == "--user enable --now orinthal-idle.service" ]] ||
+        fail "systemctl ran as: $(cat "$work/systemctl.log")"
+    grep -qx 'Exec=orinthal --idle' "$autostart" || fail "no autostart entry of the user's"
+    grep -q '^Hidden' "$autostart" && fail "the user's autostart entry is hidden"
+    : >"$work/systemctl.log"
+    open_dialog
+    to_control 12 && keys space
+    keys Return
+    closed
+    expect_value IdleStart REG_DWORD 4 0
+    expect_value IdleMinutes REG_DWORD 4 25
+    [[ $(cat "$work/systemctl.log") == "--user disable --now orinthal-idle.service" ]] ||
+        fail "systemctl ran as: $(cat "$work/systemctl.log")"
+    [[ ! -e $autostart ]] || fail "the user's autostart entry is still there"
     ;;
 no-display)
     stop_xvfb

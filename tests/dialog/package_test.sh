@@ -19,6 +19,18 @@ p=$work/prefix
 [[ -x $p/libexec/xscreensaver/orinthal && -f $p/libexec/xscreensaver/orinthal ]] || fail "no program in libexec/xscreensaver"
 [[ -x $p/libexec/xscreensaver/orinthal-settings && -f $p/libexec/xscreensaver/orinthal-settings ]] ||
     fail "no settings program beside the saver"
+[[ -x $p/libexec/xscreensaver/orinthal-idle && -f $p/libexec/xscreensaver/orinthal-idle ]] ||
+    fail "no idle watcher beside the saver"
+# The watcher's user unit runs the installed program; its autostart entry is
+# valid and hidden until the user's own copy turns it on.
+unit=$p/lib/systemd/user/orinthal-idle.service
+grep -qxF "ExecStart=$p/libexec/xscreensaver/orinthal --idle" "$unit" || { cat "$unit"; fail "the unit runs another command"; }
+grep -qxF "WantedBy=graphical-session.target" "$unit" || fail "the unit is not part of the graphical session"
+autostart=$p/etc/xdg/autostart/orinthal-idle.desktop
+desktop-file-validate "$autostart" || fail "the autostart entry is invalid"
+for line in 'Exec=orinthal --idle' 'Hidden=true'; do
+    grep -qxF "$line" "$autostart" || fail "the autostart entry lacks $line"
+done
 cmp -s "$p/share/xscreensaver/config/orinthal.xml" "$source/shell/app/orinthal.xml" || fail "config file not installed"
 cmp -s "$p/share/applications/orinthal-settings.desktop" "$source/shell/gtk/orinthal-settings.desktop" ||
     fail "desktop entry not installed"
@@ -68,7 +80,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Version) == 1.0.0 ]] || fail "Version: $(field Version)"
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "Architecture: $(field Architecture)"
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or Description"
-[[ $(field Recommends) == *xscreensaver* ]] || fail "Recommends: $(field Recommends)"
+# It starts itself in Wayland sessions: an X11 saver host is suggested only.
+[[ $(field Recommends) != *xscreensaver* ]] || fail "Recommends: $(field Recommends)"
+[[ $(field Suggests) == *xscreensaver* ]] || fail "Suggests: $(field Suggests)"
+[[ $(field Description) == *Wayland* ]] || fail "the description does not speak of Wayland sessions"
 
 # The dependencies name the shared libraries the program loads, and every
 # alternative group can be satisfied on this (Debian) system.
@@ -96,7 +111,9 @@ for path in ./usr/libexec/xscreensaver/orinthal ./usr/libexec/xscreensaver/orint
     ./usr/share/applications/orinthal-settings.desktop ./usr/share/doc/orinthal/README.md \
     ./usr/share/doc/orinthal/CREDITS.md "./usr/bin/orinthal -> ../libexec/xscreensaver/orinthal" \
     ./usr/share/icons/hicolor/48x48/apps/orinthal.png ./usr/share/icons/hicolor/256x256/apps/orinthal.png \
-    ./usr/share/applications/screensavers/orinthal.desktop ./usr/libexec/xsecurelock/saver_orinthal; do
+    ./usr/share/applications/screensavers/orinthal.desktop ./usr/libexec/xsecurelock/saver_orinthal \
+    ./usr/libexec/xscreensaver/orinthal-idle ./usr/lib/systemd/user/orinthal-idle.service \
+    ./etc/xdg/autostart/orinthal-idle.desktop; do
     grep -q -- " $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
 done
 # What Debian asks of every package: its copyright and changelog, and a
@@ -105,7 +122,9 @@ for path in ./usr/share/doc/orinthal/copyright ./usr/share/doc/orinthal/changelo
     ./usr/share/man/man6/orinthal.6.gz ./usr/share/man/man1/orinthal-settings.1.gz; do
     grep -q -- "^-rw-r--r-- .* $path\$" "$work/contents" || { cat "$work/contents"; fail "$path missing from the package"; }
 done
-awk '{print $6}' "$work/contents" | grep -v '^\./usr/' && fail "files outside /usr"
+awk '{print $6}' "$work/contents" | grep -vE '^\./(usr/|etc/$|etc/xdg/$|etc/xdg/autostart/)' && fail "files outside /usr"
+[[ $(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles) == /etc/xdg/autostart/orinthal-idle.desktop ]] ||
+    fail "the autostart entry is not a conffile"
 awk '{print $2}' "$work/contents" | grep -vx root/root && fail "files not owned by root"
 grep -q "^-rwxr-xr-x .* ./usr/libexec/xscreensaver/orinthal$" "$work/contents" || fail "program not executable"
 grep -q "^-rwxr-xr-x .* ./usr/libexec/xscreensaver/orinthal-settings$" "$work/contents" ||
@@ -126,7 +145,7 @@ export ASAN_OPTIONS=detect_leaks=0
 
 # The packaged programs are stripped; the build tree keeps its debug
 # information for debuggers and sanitizer reports.
-for program in orinthal orinthal-settings; do
+for program in orinthal orinthal-settings orinthal-idle; do
     readelf -S "$work/root/usr/libexec/xscreensaver/$program" | grep -qE '\.(symtab|debug_info)' &&
         fail "$program is not stripped in the package"
 done
@@ -157,7 +176,8 @@ while read -r option; do
     grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" "$work/orinthal.6.txt" || fail "orinthal(6) does not describe $option"
 done <"$work/options"
 # It also tells of SIGHUP and of each host, and who takes settings from where.
-for topic in SIGHUP xscreensaver mate-screensaver xsecurelock xautolock xss-lock \
+for topic in SIGHUP xscreensaver mate-screensaver xsecurelock xautolock xss-lock GNOME KDE sway swayidle \
+    orinthal-idle.service \
     /usr/share/applications/screensavers/orinthal.desktop /usr/libexec/xsecurelock/saver_orinthal; do
     grep -qF -- "$topic" "$work/orinthal.6.txt" || fail "orinthal(6) does not tell of $topic"
 done

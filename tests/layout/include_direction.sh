@@ -5,8 +5,9 @@
 # folders listed after it; nothing in the core includes from shell/ (the
 # programs). Inside shell/ the folders are layers too: the program's options
 # lowest, then the driver of the saver's run, then the POSIX services, then
-# the hosts (X11, Wayland, headless, GTK, Windows), none of which includes
-# another, and the Linux program (app/) on top; every one of them may include
+# the hosts (X11, Wayland, headless, GTK, Windows, the idle watcher), none
+# of which includes another, and the Linux program (app/) on top; every one
+# of them may include
 # the core. No source sits directly in shell/. Platform headers (the OS, the
 # window system, the decoders' and the PNG writer's libraries) appear, in the
 # core and in shell/ alike, only in files named <platform>_<concern>.
@@ -16,7 +17,7 @@ root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 
 core="render text3d galaxy texture resources settings util gl"
-hosts="shell/x11 shell/wayland shell/headless shell/gtk shell/win32"
+hosts="shell/x11 shell/wayland shell/headless shell/gtk shell/win32 shell/idle"
 declare -A allowed=(
   [gl]="gl"
   [util]="util"

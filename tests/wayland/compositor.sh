@@ -7,6 +7,9 @@
 #   wayland_setup                    the work folder ($work), the user, as_user
 #   start_weston W H                 weston, headless, pixman, one W x H output
 #   start_sway OUTPUTS CONFIG_LINE.. sway, headless, pixman, OUTPUTS outputs
+#   start_session_bus                a session bus of the test's own
+#   start_mutter                     mutter, headless, two virtual monitors
+#   start_kwin [SCALE]               KWin, virtual, two outputs at SCALE
 #   start_saver ARGS...              the saver as the user; $saver_pid, $trace
 #   wait_trace REGEX                 until a line of the trace matches
 #   screenshot OUTPUT FILE.png       the output's picture (weston: its only one)
@@ -28,6 +31,10 @@ wayland_cleanup() {
     if [[ -n $compositor_pid ]]; then
         kill -TERM "$compositor_pid" 2>/dev/null
         wait "$compositor_pid" 2>/dev/null
+    fi
+    if [[ -n ${bus_pid:-} ]]; then
+        kill -TERM "$bus_pid" 2>/dev/null
+        wait "$bus_pid" 2>/dev/null
     fi
     [[ -n ${work:-} ]] && rm -rf "$work"
 }
@@ -130,6 +137,56 @@ start_sway() {
         sleep 0.05
     done
     fail "sway does not answer on its IPC socket"
+}
+
+# start_session_bus: a session bus of the test's own, as the test user;
+# the compositors and the saver started after it use it.
+start_session_bus() {
+    (as_user_exec dbus-daemon --session --nofork --print-address=3 --address="unix:path=$work/run/bus" \
+        3>"$work/bus.address" >/dev/null 2>&1) &
+    bus_pid=$!
+    for _ in $(seq 600); do
+        [[ -s $work/bus.address ]] && break
+        sleep 0.05
+    done
+    [[ -s $work/bus.address ]] || fail "the session bus did not start"
+    environment+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus")
+}
+
+# start_mutter: GNOME's compositor, headless, two virtual monitors, on the
+# test's session bus (start_session_bus first). GIO_USE_VFS=local keeps
+# GIO's virtual file system daemon, and its FUSE mount, out of the run.
+start_mutter() {
+    compositor=mutter
+    environment+=(GIO_USE_VFS=local)
+    (cd "$work/home" && as_user_exec mutter --headless --wayland --no-x11 --wayland-display=wl-orinthal-mutter \
+        --virtual-monitor 1024x768 --virtual-monitor 800x600) >"$work/compositor.log" 2>&1 &
+    compositor_pid=$!
+    wait_for_socket wl-orinthal-mutter >/dev/null || fail "mutter did not start"
+    environment+=(WAYLAND_DISPLAY=wl-orinthal-mutter)
+    for _ in $(seq 600); do
+        as_user gdbus call --session --dest org.gnome.Mutter.RemoteDesktop --object-path /org/gnome/Mutter/RemoteDesktop \
+            --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "mutter's remote desktop does not answer"
+}
+
+# start_kwin [SCALE]: KDE's compositor, headless (its virtual backend), two
+# outputs at SCALE (default 1), on the test's session bus. The packaged binary carries a file capability
+# that a container may not grant, which stops it from starting: a copy
+# (without the capability) runs. Its fake-input protocol is opened to the
+# test's key presser.
+start_kwin() {
+    compositor=kwin
+    local scale=${1:-1}
+    cp /usr/bin/kwin_wayland "$work/kwin_wayland" || fail "cannot copy kwin_wayland"
+    environment+=(GIO_USE_VFS=local KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+    (cd "$work/home" && as_user_exec "$work/kwin_wayland" --virtual --socket wl-orinthal-kwin --width 1024 --height 768 \
+        --output-count 2 --scale "$scale" --no-lockscreen --no-global-shortcuts --no-kactivities) >"$work/compositor.log" 2>&1 &
+    compositor_pid=$!
+    wait_for_socket wl-orinthal-kwin >/dev/null || fail "kwin did not start"
+    environment+=(WAYLAND_DISPLAY=wl-orinthal-kwin)
 }
 
 start_saver() {

@@ -182,6 +182,18 @@ sway_scaled_output)
     same_pixels "$work/shown.png" "$work/expected.png"
     end_saver TERM
     ;;
+kwin_fps_overlay_at_fractional_scale)
+    # KWin at scale 1.5 offers the fractional scale: each buffer holds the
+    # real pixels, and the --fps overlay is drawn for 1.5 times the base
+    # dots per inch, so that it keeps its size on the screen.
+    start_session_bus
+    start_kwin 1.5
+    start_saver --fullscreen --fps --seed 5
+    wait_trace '^output Virtual-0 1536x1152 scale 180/120$'
+    wait_trace '^fps Virtual-0 dpi 144$'
+    wait_trace '^shown Virtual-0 1536x1152$'
+    end_saver TERM
+    ;;
 *)
     fail "unknown case"
     ;;
