@@ -43,8 +43,8 @@ void UnloadSlot(BackgroundTextures& backgrounds, int slot)
 
 void RequestSlot(const TextureLoader& loader, BackgroundTextures& backgrounds, int slot)
 {
-    if (!backgrounds.Loaded[slot] && !backgrounds.Requested[slot]) {
-        backgrounds.Requested[slot] = RequestPreparedPicture(
+    if (!backgrounds.Loaded[slot] && !backgrounds.Requested[slot] && loader.preparedPictures != nullptr) {
+        backgrounds.Requested[slot] = loader.preparedPictures->Request(
             PictureRequest{ BackgroundResourceId(slot), PictureResourceType, PlainPicture }, loader);
     }
 }

@@ -92,7 +92,8 @@ int UploadPreparedPicture(TextureLoader& loader, PreparedPicture* prepared, int 
 int TextureLoader::LoadPictureResource(int id, const char* type, TextureInfo& info)
 {
     const PictureKey key = PictureKeyFor(*this, info.kind);
-    if (PreparedPicture* prepared = TakePreparedPicture(id, type)) {
+    PreparedPicture* prepared = preparedPictures != nullptr ? preparedPictures->Take(id, type) : nullptr;
+    if (prepared != nullptr) {
         const int result = UploadPreparedPicture(*this, prepared, id, type, key, info);
         ReleasePreparedPicture(prepared);
         return result;

@@ -14,38 +14,6 @@
 
 namespace {
 
-struct ReleasePrepared {
-    void operator()(PreparedPicture* prepared) const { ReleasePreparedPicture(prepared); }
-};
-using PreparedHandle = std::unique_ptr<PreparedPicture, ReleasePrepared>;
-
-struct Slot {
-    int id = 0;
-    std::string type;
-    PictureKey key{};
-    HandOff<PreparedHandle> result;  // empty: not prepared, the loader decodes
-};
-
-// Guards the list and every Begin and Deliver. A slot is removed by whoever
-// closes it while no picture is being made for it: the taker once it has
-// taken it, DropPreparedPictures, or else the maker when it finds its result
-// given up.
-std::mutex Lock;
-std::list<Slot> Slots;  // a list: the maker and a waiting taker keep their slot
-uint8_t HighQuality = 1;
-std::condition_variable MoreWork;  // wakes a serving thread
-bool Serving = false;              // a serving thread takes later requests
-
-Slot& AddSlot(const PictureRequest& request, const TextureLoader& options)
-{
-    Slot& slot = Slots.emplace_back();
-    slot.id = request.id;
-    slot.type = request.type;
-    slot.key = PictureKeyFor(options, request.kind);
-    slot.result.Expect();
-    return slot;
-}
-
 PreparedPicture* Prepare(int id, const char* type, const PictureKey& key, uint8_t highQuality)
 {
     auto* prepared = new (std::nothrow) PreparedPicture;
@@ -86,20 +54,27 @@ PreparedPicture* Prepare(int id, const char* type, const PictureKey& key, uint8_
 
 }  // namespace
 
-void ExpectPreparedPictures(const PictureRequest* requests, int count, const TextureLoader& options)
+void PreparedPictures::AddSlot(const PictureRequest& request, const TextureLoader& options)
 {
-    std::lock_guard<std::mutex> guard(Lock);
-    HighQuality = options.highQuality;
+    Slot& slot = slots_.emplace_back();
+    slot.id = request.id;
+    slot.type = request.type;
+    slot.key = PictureKeyFor(options, request.kind);
+    slot.highQuality = options.highQuality;
+    slot.result.Expect();
+}
+
+void PreparedPictures::Expect(const PictureRequest* requests, int count, const TextureLoader& options)
+{
+    std::lock_guard<std::mutex> guard(lock_);
     for (int i = 0; i < count; ++i) {
         AddSlot(requests[i], options);
     }
 }
 
-namespace {
-
 // Prepares every announced picture in order; with waitForMore, then waits
 // for later requests until the requests are closed.
-void PreparePictures(bool waitForMore)
+void PreparedPictures::PrepareAll(bool waitForMore)
 {
     BeginDecoderThread();
     for (;;) {
@@ -109,87 +84,84 @@ void PreparePictures(bool waitForMore)
         uint8_t highQuality = 1;
         std::string type;
         {
-            std::unique_lock<std::mutex> guard(Lock);
+            std::unique_lock<std::mutex> guard(lock_);
             for (;;) {
-                slot = Slots.begin();
-                while (slot != Slots.end() && !slot->result.Begin()) {
+                slot = slots_.begin();
+                while (slot != slots_.end() && !slot->result.Begin()) {
                     ++slot;  // taken as nothing, given up, or done
                 }
-                if (slot != Slots.end() || !waitForMore || !Serving) {
+                if (slot != slots_.end() || !waitForMore || !serving_) {
                     break;
                 }
-                MoreWork.wait(guard);
+                moreWork_.wait(guard);
             }
-            if (slot == Slots.end()) {
+            if (slot == slots_.end()) {
                 break;
             }
             request.id = slot->id;
             type = slot->type;
             key = slot->key;
-            highQuality = HighQuality;
+            highQuality = slot->highQuality;
         }
         // Short of memory here, the loader decodes the picture itself.
-        PreparedHandle result;
+        Handle result;
         try {
             result.reset(Prepare(request.id, type.c_str(), key, highQuality));
         } catch (const std::bad_alloc&) {
             result.reset();
         }
-        std::lock_guard<std::mutex> guard(Lock);
+        std::lock_guard<std::mutex> guard(lock_);
         if (!slot->result.Deliver(std::move(result))) {
-            Slots.erase(slot);  // given up while being made
+            slots_.erase(slot);  // given up while being made
         }
     }
     EndDecoderThread();
 }
 
-}  // namespace
-
-void PrepareExpectedPictures()
+void PreparedPictures::PrepareExpected()
 {
-    PreparePictures(false);
+    PrepareAll(false);
 }
 
-void OpenPictureRequests()
+void PreparedPictures::OpenRequests()
 {
-    std::lock_guard<std::mutex> guard(Lock);
-    Serving = true;
+    std::lock_guard<std::mutex> guard(lock_);
+    serving_ = true;
 }
 
-void ServePreparedPictures()
+void PreparedPictures::Serve()
 {
-    PreparePictures(true);
+    PrepareAll(true);
 }
 
-bool RequestPreparedPicture(const PictureRequest& request, const TextureLoader& options)
+bool PreparedPictures::Request(const PictureRequest& request, const TextureLoader& options)
 {
     if (request.type == nullptr) {
         return false;
     }
     {
-        std::lock_guard<std::mutex> guard(Lock);
-        if (!Serving) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!serving_) {
             return false;
         }
-        for (Slot& slot : Slots) {
+        for (Slot& slot : slots_) {
             if (slot.id == request.id && slot.type == request.type && slot.result.Open()) {
                 return true;
             }
         }
-        HighQuality = options.highQuality;
         AddSlot(request, options);
     }
-    MoreWork.notify_all();
+    moreWork_.notify_all();
     return true;
 }
 
-bool PreparedPictureReady(int id, const char* type)
+bool PreparedPictures::Ready(int id, const char* type)
 {
     if (type == nullptr) {
         return false;
     }
-    std::lock_guard<std::mutex> guard(Lock);
-    for (Slot& slot : Slots) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (Slot& slot : slots_) {
         if (slot.id == id && slot.type == type && slot.result.Open()) {
             return slot.result.Ready();
         }
@@ -197,45 +169,45 @@ bool PreparedPictureReady(int id, const char* type)
     return false;
 }
 
-void DropPreparedPictures()
+void PreparedPictures::Drop()
 {
     {
-        std::lock_guard<std::mutex> guard(Lock);
-        Serving = false;
+        std::lock_guard<std::mutex> guard(lock_);
+        serving_ = false;
         // A picture being prepared right now is freed, and its slot removed,
         // by the preparing thread itself once it hands it over.
-        for (auto slot = Slots.begin(); slot != Slots.end();) {
+        for (auto slot = slots_.begin(); slot != slots_.end();) {
             slot->result.Drop();
-            slot = slot->result.Busy() ? std::next(slot) : Slots.erase(slot);
+            slot = slot->result.Busy() ? std::next(slot) : slots_.erase(slot);
         }
     }
-    MoreWork.notify_all();
+    moreWork_.notify_all();
 }
 
-PreparedPicture* TakePreparedPicture(int id, const char* type)
+PreparedPicture* PreparedPictures::Take(int id, const char* type)
 {
     if (type == nullptr) {
         return nullptr;
     }
-    auto found = Slots.end();
+    auto found = slots_.end();
     {
-        std::lock_guard<std::mutex> guard(Lock);
-        for (auto slot = Slots.begin(); slot != Slots.end(); ++slot) {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto slot = slots_.begin(); slot != slots_.end(); ++slot) {
             if (slot->id == id && slot->type == type && slot->result.Open()) {
                 found = slot;
                 break;
             }
         }
-        if (found == Slots.end()) {
+        if (found == slots_.end()) {
             return nullptr;
         }
     }
     // Not begun yet: this thread would only wait, so it decodes the picture
     // itself and the preparing thread moves on to the next.
-    PreparedHandle taken = found->result.Take(HandOff<PreparedHandle>::IfNotBegun::TakeNothing);
+    Handle taken = found->result.Take(HandOff<Handle>::IfNotBegun::TakeNothing);
     // Taken, so closed and no longer being made: the slot is the taker's.
-    std::lock_guard<std::mutex> guard(Lock);
-    Slots.erase(found);
+    std::lock_guard<std::mutex> guard(lock_);
+    slots_.erase(found);
     return taken.release();
 }
 

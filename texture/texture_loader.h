@@ -19,6 +19,8 @@ enum TextureKind : int32_t {
     KeyablePicture = 5,
 };
 
+class PreparedPictures;
+
 enum TextureFilterMode : int32_t { NearestFilter = 0, LinearFilter = 1, TrilinearFilter = 2 };
 
 class TextureLoader {
@@ -52,4 +54,7 @@ public:
     uint8_t keyRed;
     uint8_t keyGreen;
     uint8_t keyBlue;
+    // Pictures prepared ahead on another thread, taken in place of decoding
+    // them here; none unless the program prepares some. Not owned.
+    PreparedPictures* preparedPictures = nullptr;
 };

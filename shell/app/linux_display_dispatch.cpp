@@ -14,7 +14,7 @@ namespace {
 // The hosts that draw on a display, by the path that leads to them.
 struct DisplayHost {
     DisplayPath path;
-    int (*run)(const SaverOptions& options);
+    int (*run)(const SaverOptions& options, StartupPreparation& preparation);
 };
 
 constexpr DisplayHost DisplayHosts[] = {
@@ -22,14 +22,14 @@ constexpr DisplayHost DisplayHosts[] = {
     {DisplayPath::Wayland, RunWaylandSaver},
 };
 
-int RunHost(DisplayPath path, const SaverOptions& options)
+int RunHost(DisplayPath path, const SaverOptions& options, StartupPreparation& preparation)
 {
     for (const DisplayHost& host : DisplayHosts) {
         if (host.path == path) {
-            return host.run(options);
+            return host.run(options, preparation);
         }
     }
-    return RunX11Saver(options);  // Refused and Invalid end before, in RefuseUnshowableRun
+    return RunX11Saver(options, preparation);  // Refused and Invalid end before, in RefuseUnshowableRun
 }
 
 DisplayChoice ChooseFromEnvironment(const SaverOptions& options)
@@ -53,14 +53,14 @@ int RefuseUnshowableRun(const SaverOptions& options)
     return choice.path == DisplayPath::Invalid ? 2 : 1;
 }
 
-int RunOnChosenDisplay(const SaverOptions& options)
+int RunOnChosenDisplay(const SaverOptions& options, StartupPreparation& preparation)
 {
     const char* backend = std::getenv(DisplayBackendVariable);
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
     // Each saver traces its backend once its lifecycle begins: a start
     // refused before leaves the trace empty.
     const DisplayPath path = ChooseFromEnvironment(options).path;
-    const int status = RunHost(path, options);
+    const int status = RunHost(path, options, preparation);
     if (path != DisplayPath::Wayland) {
         return status;
     }
@@ -78,5 +78,5 @@ int RunOnChosenDisplay(const SaverOptions& options)
                          .c_str());
         return 1;
     }
-    return RunHost(DisplayPath::X11, options);
+    return RunHost(DisplayPath::X11, options, preparation);
 }

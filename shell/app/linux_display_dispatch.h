@@ -3,6 +3,7 @@
 // choose (shell/options/display_path.h): the host that draws there, from one
 // table (the X server, or the Wayland compositor itself). Each host says
 // which it is in the lifecycle trace.
+#include "shell/driver/startup_preparation.h"
 #include "shell/options/command_line.h"
 
 // Before any work: a run that can show nothing on the chosen display (a mode
@@ -12,4 +13,4 @@ int RefuseUnshowableRun(const SaverOptions& options);
 
 // Runs the saver on the chosen display's host; when no Wayland compositor
 // answers and Wayland was not asked for by name, on the X server's.
-int RunOnChosenDisplay(const SaverOptions& options);
+int RunOnChosenDisplay(const SaverOptions& options, StartupPreparation& preparation);

@@ -108,6 +108,8 @@ static int RunProgram(int argc, char** argv)
     // loads the GL driver. That thread starts with every signal blocked, so
     // they all reach this one (and its reads are never interrupted). A
     // snapshot whose target will be refused does no work at all.
+    // The program's own, ended (its thread joined) before this returns.
+    StartupPreparation preparation;
     const bool refusedSnapshot =
         options.mode == SaverMode::Snapshot && !SnapshotTargetProblem(options.snapshotPath).empty();
     if (!refusedSnapshot) {
@@ -115,16 +117,16 @@ static int RunProgram(int argc, char** argv)
         sigset_t previous;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &previous);
-        StartSetUpPreparation();
+        preparation.Start();
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     OpenLifecycleTrace();
     if (options.mode == SaverMode::Snapshot) {
         // No loop to wake: a signal ends a snapshot the default way.
-        return RunSnapshot(options);
+        return RunSnapshot(options, preparation);
     }
     InstallCloseSignalHandlers();
-    const int status = RunOnChosenDisplay(options);
+    const int status = RunOnChosenDisplay(options, preparation);
     if (status == 0 && ArrivedCloseSignal() != 0) {
         EndBySignal(ArrivedCloseSignal());
     }

@@ -5,23 +5,15 @@
 #include "text3d/linux_outline_font.h"
 #include "text3d/outline_font_lists.h"
 #include "shell/driver/prepared_font.h"
-#include "texture/hand_off.h"
 
-namespace {
-
-// The font built ahead on the second thread, handed over when the context is made.
-HandOff<std::unique_ptr<PreparedOutlineFont>> AheadFont;
-
-}  // namespace
-
-void ExpectPreparedOutlineFont()
+void ExpectPreparedOutlineFont(PreparedFontHandOff& ahead)
 {
-    AheadFont.Expect();
+    ahead.Expect();
 }
 
-void PrepareExpectedOutlineFont()
+void PrepareExpectedOutlineFont(PreparedFontHandOff& ahead)
 {
-    if (!AheadFont.Begin()) {
+    if (!ahead.Begin()) {
         return;  // given up before it was begun
     }
     std::unique_ptr<PreparedOutlineFont> font(new (std::nothrow) PreparedOutlineFont);
@@ -34,19 +26,21 @@ void PrepareExpectedOutlineFont()
             font.reset();
         }
     }
-    AheadFont.Deliver(std::move(font));
+    ahead.Deliver(std::move(font));
 }
 
-void DropPreparedOutlineFont()
+void DropPreparedOutlineFont(PreparedFontHandOff& ahead)
 {
-    AheadFont.Drop();
+    ahead.Drop();
 }
 
-void StartWithPreparedFont(Saver& saver, FrameSurface* surface, int width, int height)
+void StartWithPreparedFont(Saver& saver, PreparedFontHandOff* ahead, FrameSurface* surface, int width, int height)
 {
     // The font is the preparing thread's first work: wait for it even when
     // it is not begun yet.
-    using AheadHandOff = decltype(AheadFont);
-    const std::unique_ptr<PreparedOutlineFont> font = AheadFont.Take(AheadHandOff::IfNotBegun::Wait);
+    std::unique_ptr<PreparedOutlineFont> font;
+    if (ahead != nullptr) {
+        font = ahead->Take(PreparedFontHandOff::IfNotBegun::Wait);
+    }
     saver.InitScene(surface, width, height, true, font.get());
 }

@@ -5,11 +5,10 @@
 #include "shell/driver/lifecycle_trace.h"
 #include "shell/driver/saver_clock.h"
 #include "shell/driver/scene_life.h"
-#include "shell/driver/startup_preparation.h"
 
 void SaverRun::Start(FrameSurface* surface, int width, int height)
 {
-    StartScene(saver_, surface, width, height);
+    StartScene(saver_, preparation_, surface, width, height);
     started_ = true;
     deadline_ = MonotonicNs() + (AllPicturesAtStartRequested() ? periodNs_ : 0);
 }
@@ -45,7 +44,7 @@ void SaverRun::Close(const char* reason)
 void SaverRun::Stop()
 {
     if (started_) {
-        StopScene(saver_);
+        StopScene(saver_, preparation_);
         started_ = false;
     }
 }

@@ -10,11 +10,16 @@
 #include "render/change_clock.h"
 #include "render/closing_check.h"
 #include "render/saver.h"
+#include "shell/driver/startup_preparation.h"
 
 class SaverRun {
 public:
-    // Ticks periodNs apart (--delay, 50 ms unless given).
-    SaverRun(Saver& saver, int64_t periodNs) : saver_(saver), periodNs_(periodNs) {}
+    // Ticks periodNs apart (--delay, 50 ms unless given). The scene takes
+    // what preparation (the program's, outliving this run) made ahead.
+    SaverRun(Saver& saver, int64_t periodNs, StartupPreparation* preparation)
+        : saver_(saver), periodNs_(periodNs), preparation_(preparation)
+    {
+    }
     SaverRun(const SaverRun&) = delete;
     SaverRun& operator=(const SaverRun&) = delete;
 
@@ -54,6 +59,7 @@ public:
 private:
     Saver& saver_;
     int64_t periodNs_;
+    StartupPreparation* preparation_;
     bool started_ = false;
     int64_t deadline_ = 0;
     long ticks_ = 0;

@@ -2,29 +2,31 @@
 
 #include "shell/driver/lifecycle_trace.h"
 #include "shell/driver/prepared_font.h"
-#include "shell/driver/startup_preparation.h"
 
 PictureLoading ChosenPictureLoading()
 {
     return AllPicturesAtStartRequested() ? PictureLoading::AllAtStart : PictureLoading::AsNeeded;
 }
 
-void StartScene(Saver& saver, FrameSurface* surface, int width, int height)
+void StartScene(Saver& saver, StartupPreparation* preparation, FrameSurface* surface, int width, int height)
 {
+    saver.Resources().Loader.preparedPictures = preparation != nullptr ? &preparation->Pictures() : nullptr;
     // The settings are read once per process, so with the text off no frame
     // of this run draws the font's lists.
     if (saver.WantsFont()) {
-        StartWithPreparedFont(saver, surface, width, height);
+        StartWithPreparedFont(saver, preparation != nullptr ? &preparation->Font() : nullptr, surface, width, height);
     } else {
-        DropPreparedOutlineFont();
+        if (preparation != nullptr) {
+            DropPreparedOutlineFont(preparation->Font());
+        }
         saver.InitScene(surface, width, height, false);
     }
     const bool all = saver.Resources().Backgrounds.Loading == PictureLoading::AllAtStart;
-    if (all || !saver.Settings().Background) {
+    if (preparation != nullptr && (all || !saver.Settings().Background)) {
         // Every picture prepared ahead has been taken, or (without the plate)
         // is not wanted, and no later one will be asked for: the second
         // thread is done.
-        FinishSetUpPreparation();
+        preparation->Finish();
     }
     TraceStep("init-scene");
 }
@@ -34,8 +36,12 @@ bool BetweenFrames(Saver& saver)
     return saver.BetweenFrames();
 }
 
-void StopScene(Saver& saver)
+void StopScene(Saver& saver, StartupPreparation* preparation)
 {
     saver.ShutdownScene();
-    FinishSetUpPreparation();
+    if (preparation != nullptr) {
+        preparation->Finish();
+    }
+    // The service may go before the saver does.
+    saver.Resources().Loader.preparedPictures = nullptr;
 }

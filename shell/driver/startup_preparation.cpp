@@ -3,32 +3,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 #include "render/scene_state.h"
-#include "shell/driver/prepared_font.h"
-#include "texture/prepared_pictures.h"
 #include "texture/texture_loader.h"
 
-namespace {
-
-std::thread Worker;
-
-void Prepare()
+void StartupPreparation::Prepare()
 {
     // The font first: the context needs it before the saver's InitScene needs a picture.
-    PrepareExpectedOutlineFont();
-    PrepareExpectedPictures();
+    PrepareExpectedOutlineFont(font_);
+    pictures_.PrepareExpected();
 }
 
 // The same, then the pictures the scene asks for while it runs.
-void PrepareAndServe()
+void StartupPreparation::PrepareAndServe()
 {
-    PrepareExpectedOutlineFont();
-    ServePreparedPictures();
+    PrepareExpectedOutlineFont(font_);
+    pictures_.Serve();
 }
-
-}  // namespace
 
 namespace {
 
@@ -50,9 +41,9 @@ bool AllPicturesAtStartRequested()
     return Requested("ORINTHAL_ALL_PICTURES_AT_START");
 }
 
-void StartSetUpPreparation()
+void StartupPreparation::Start()
 {
-    if (Worker.joinable() || SerialStartRequested()) {
+    if (worker_.joinable() || SerialStartRequested()) {
         return;
     }
     // The saver's Start switches mipmapping on, which no picture's pixels depend on;
@@ -71,37 +62,31 @@ void StartSetUpPreparation()
     } else {
         requests[count++] = PictureRequest{ StarSpritePictureId, PictureResourceType, KeyablePicture };
         requests[count++] = PictureRequest{ BackgroundResourceId(0), PictureResourceType, PlainPicture };
-        OpenPictureRequests();
+        pictures_.OpenRequests();
     }
     // The options a saver's loader has when it starts.
     TextureLoader options;
     options.SetMipmapping(1);
-    ExpectPreparedOutlineFont();
-    ExpectPreparedPictures(requests, count, options);
+    ExpectPreparedOutlineFont(font_);
+    pictures_.Expect(requests, count, options);
     try {
-        Worker = std::thread(all ? Prepare : PrepareAndServe);
+        worker_ = all ? std::thread(&StartupPreparation::Prepare, this)
+                      : std::thread(&StartupPreparation::PrepareAndServe, this);
     } catch (const std::system_error&) {
-        DropPreparedOutlineFont();
-        DropPreparedPictures();
-        return;
-    }
-    // A program that ends before StopScene (no display, no such window)
-    // stops the thread before exit destroys what it works with.
-    static bool registered = false;
-    if (!registered) {
-        registered = std::atexit(FinishSetUpPreparation) == 0;
+        DropPreparedOutlineFont(font_);
+        pictures_.Drop();
     }
 }
 
-void FinishSetUpPreparation()
+void StartupPreparation::Finish()
 {
     // Whatever is not started by now never will be; what is being prepared
     // is finished and freed, or handed over and freed here. A thread waiting
     // for the scene's requests stops waiting.
-    DropPreparedOutlineFont();
-    DropPreparedPictures();
-    if (Worker.joinable()) {
-        Worker.join();
+    DropPreparedOutlineFont(font_);
+    pictures_.Drop();
+    if (worker_.joinable()) {
+        worker_.join();
     }
-    DropPreparedPictures();
+    pictures_.Drop();
 }

@@ -7,19 +7,43 @@
 // same calls with the same data; anything not prepared they do themselves,
 // as without this. Unless all the pictures are loaded at set-up, the thread
 // then stays, preparing each background the scene asks for ahead of its
-// upload (render/background_textures.h). The program that starts the thread
-// ends it (StopScene, shell/scene_life.h; StartScene when everything was
-// loaded at set-up).
+// upload (render/background_textures.h). The program owns one of these for
+// its whole run; the scene's stop ends the thread (StopScene,
+// shell/driver/scene_life.h; StartScene when everything was loaded at
+// set-up), and so does the object's end, for a program that ends before.
+#include <thread>
 
-// Starts the second thread, unless ORINTHAL_SERIAL_START is set (to anything
-// but "0"), which keeps the whole start on one thread, or a thread cannot be
-// made. Call once, before the context is made, with the texture loader's
-// options as the saver's InitScene will use them.
-void StartSetUpPreparation();
+#include "shell/driver/prepared_font.h"
+#include "texture/prepared_pictures.h"
 
-// Waits for the second thread to end and frees whatever was prepared and not
-// taken. Harmless when nothing started, and when called again.
-void FinishSetUpPreparation();
+class StartupPreparation {
+public:
+    StartupPreparation() = default;
+    StartupPreparation(const StartupPreparation&) = delete;
+    StartupPreparation& operator=(const StartupPreparation&) = delete;
+    ~StartupPreparation() { Finish(); }
+
+    // Starts the second thread, unless ORINTHAL_SERIAL_START is set (to
+    // anything but "0"), which keeps the whole start on one thread, or a
+    // thread cannot be made. Call once, before the context is made.
+    void Start();
+
+    // Waits for the second thread to end and frees whatever was prepared and
+    // not taken. Harmless when nothing started, and when called again.
+    void Finish();
+
+    // Given to the saver's texture loader, which takes its pictures from here.
+    PreparedPictures& Pictures() { return pictures_; }
+    PreparedFontHandOff& Font() { return font_; }
+
+private:
+    void Prepare();
+    void PrepareAndServe();
+
+    PreparedFontHandOff font_;
+    PreparedPictures pictures_;
+    std::thread worker_;  // joined by Finish, before the rest goes
+};
 
 // Whether the environment asks for the serial start.
 bool SerialStartRequested();

@@ -2,11 +2,11 @@
 
 // wglUseFontOutlinesA reads the outlines through the window's device context
 // while it compiles the lists: nothing of it can be done ahead.
-void ExpectPreparedOutlineFont() {}
-void PrepareExpectedOutlineFont() {}
-void DropPreparedOutlineFont() {}
+void ExpectPreparedOutlineFont(PreparedFontHandOff&) {}
+void PrepareExpectedOutlineFont(PreparedFontHandOff&) {}
+void DropPreparedOutlineFont(PreparedFontHandOff&) {}
 
-void StartWithPreparedFont(Saver& saver, FrameSurface* surface, int width, int height)
+void StartWithPreparedFont(Saver& saver, PreparedFontHandOff*, FrameSurface* surface, int width, int height)
 {
     saver.InitScene(surface, width, height, true);
 }

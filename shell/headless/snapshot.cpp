@@ -80,7 +80,7 @@ std::vector<unsigned char> ReadFramePixels(int width, int height)
     return pixels;
 }
 
-int RunSnapshot(const SaverOptions& options)
+int RunSnapshot(const SaverOptions& options, StartupPreparation& preparation)
 {
     const int width = options.width;
     const int height = options.height;
@@ -97,7 +97,7 @@ int RunSnapshot(const SaverOptions& options)
     // Its frames are ticks of the nominal 50 ms, however fast they are drawn.
     Saver saver(settings, options.seed.value_or(0), ChosenPictureLoading(), FrameCountedChangeClock());
     // Frames back to back: the tick's period does not matter here.
-    SaverRun run(saver, 0);
+    SaverRun run(saver, 0, &preparation);
 
     std::string error;
     HeadlessContext* context = CreateHeadlessContext(width, height, &error, DepthBufferBits(settings));

@@ -8,6 +8,7 @@
 #include "shell/headless/png_file.h"
 
 struct SaverOptions;
+class StartupPreparation;
 
 // The current framebuffer's rows as 8-bit RGB, top row first, read back a
 // band of rows at a time as they are asked for (in any order, fastest from
@@ -33,4 +34,4 @@ private:
 std::vector<unsigned char> ReadFramePixels(int width, int height);
 
 // Runs the snapshot mode; returns the process exit status.
-int RunSnapshot(const SaverOptions& options);
+int RunSnapshot(const SaverOptions& options, StartupPreparation& preparation);

@@ -630,7 +630,7 @@ void Disconnect(WaylandSaver* saver)
 
 }  // namespace
 
-int RunWaylandSaver(const SaverOptions& options)
+int RunWaylandSaver(const SaverOptions& options, StartupPreparation& preparation)
 {
     WaylandSaver saver;
     saver.options = &options;
@@ -661,7 +661,7 @@ int RunWaylandSaver(const SaverOptions& options)
     const SaverSettings settings = LoadRunSettings(options);
     TraceStep("load-settings");
     Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
-    SaverRun run(scene, static_cast<int64_t>(options.delayUs) * 1000);
+    SaverRun run(scene, static_cast<int64_t>(options.delayUs) * 1000, &preparation);
     scene.UseChangeClock(run.TickClock());
     OutputScenes views(scene);
     saver.run = &run;

@@ -4,6 +4,7 @@
 // scene of its own at the output's shape and real pixels; --window opens a
 // plain window. Both close on a key, a button or a pointer move past the
 // close rule, on the compositor's close, or on a signal.
+#include "shell/driver/startup_preparation.h"
 #include "shell/options/command_line.h"
 
 // What RunWaylandSaver returns when no compositor answers, so that the
@@ -13,4 +14,4 @@ inline constexpr int NoWaylandCompositor = -1;
 // Runs the saver until it closes; the exit status (0 when closed as it
 // should), or NoWaylandCompositor without a word when the connection
 // cannot be made.
-int RunWaylandSaver(const SaverOptions& options);
+int RunWaylandSaver(const SaverOptions& options, StartupPreparation& preparation);

@@ -31,6 +31,7 @@ struct SaverWindowRecord {
     int ClientHeight;
     HDC DeviceContext;
     HGLRC RenderingContext;
+    std::unique_ptr<StartupPreparation> Preparation;  // from WM_CREATE to WM_DESTROY
     std::unique_ptr<Saver> Scene;  // from WM_CREATE to WM_DESTROY
     std::unique_ptr<SaverRun> Run;  // its ticks, likewise
     HPOWERNOTIFY DisplayNotify;     // tells when the console's display goes off and on
@@ -76,7 +77,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_CREATE: {
         // The pictures are decoded on a second thread while the context is made.
-        StartSetUpPreparation();
+        SaverWindow.Preparation = std::make_unique<StartupPreparation>();
+        SaverWindow.Preparation->Start();
         OpenLifecycleTrace();
         RECT client = {};
         GetClientRect(window, &client);
@@ -89,7 +91,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         SaverWindow.Scene = std::make_unique<Saver>(settings, static_cast<uint32_t>(std::time(nullptr)),
                                                     ChosenPictureLoading());
         Saver& scene = *SaverWindow.Scene;
-        SaverWindow.Run = std::make_unique<SaverRun>(scene, FramePeriodNs);
+        SaverWindow.Run = std::make_unique<SaverRun>(scene, FramePeriodNs, SaverWindow.Preparation.get());
         scene.UseChangeClock(SaverWindow.Run->TickClock());
         CreateGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext,
                         DepthBufferBits(settings));
@@ -162,6 +164,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         DestroyGLContext(window, SaverWindow.DeviceContext, SaverWindow.RenderingContext);
         SaverWindow.Run.reset();
         SaverWindow.Scene.reset();
+        SaverWindow.Preparation.reset();
         return 0;
     default:
         return DefScreenSaverProc(window, message, wParam, lParam);

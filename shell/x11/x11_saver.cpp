@@ -437,7 +437,7 @@ int OpenTargetWindow(const SaverOptions& options, const SaverSettings& settings,
 
 }  // namespace
 
-int RunX11Saver(const SaverOptions& options)
+int RunX11Saver(const SaverOptions& options, StartupPreparation& preparation)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -479,7 +479,7 @@ int RunX11Saver(const SaverOptions& options)
     TraceStep("load-settings");
     Saver scene(settings, options.seed.value_or(0), ChosenPictureLoading());
     saver.scene = &scene;
-    SaverRun run(scene, static_cast<int64_t>(options.delayUs) * 1000);
+    SaverRun run(scene, static_cast<int64_t>(options.delayUs) * 1000, &preparation);
     scene.UseChangeClock(run.TickClock());
     std::string warning;
     GlxWindowContext* context = CreateGLContext(display, saver.window, visual, &warning);

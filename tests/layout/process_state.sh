@@ -6,16 +6,14 @@
 # util/ must hold no object in .data, .bss, .tdata or .tbss (file-local ones
 # included): several savers, views and contexts live side by side, so state
 # lives in objects the programs own. Constants (.rodata, .data.rel.ro) are
-# fine. In texture/ only the picture-preparation service, a real
-# process-wide service with a thread of its own, keeps state
-# (prepared_pictures.cpp), and in util/ only the hold of the closing signals
-# around a file's replacement, whose handler can reach nothing but flags of
-# the whole process (posix_replacement_signals.cpp). The compiler's own
-# references to the exception
-# personality and type info (DW.ref.*) are not ours and are passed over, as
-# are the tables of the system's stb_image_resize (linux_image_resize.cpp is
-# its implementation and nothing else): never written, but not declared
-# const, so only an optimised build puts them in .rodata.
+# fine. In util/ only the hold of the closing signals around a file's
+# replacement keeps state, whose handler can reach nothing but flags of the
+# whole process (posix_replacement_signals.cpp). The compiler's own
+# references to the exception personality and type info (DW.ref.*) are not
+# ours and are passed over, as are the tables of the system's
+# stb_image_resize (linux_image_resize.cpp is its implementation and nothing
+# else): never written, but not declared const, so only an optimised build
+# puts them in .rodata.
 # Prints every offending symbol and exits 1 when there is one.
 set -uo pipefail
 build=${1:?usage: process_state.sh BUILD_DIR}
@@ -42,7 +40,7 @@ for folder in galaxy render text3d settings util texture; do
         if (section ~ /^\.data\.rel\.ro(\.|$)/) next
         name = $NF
         if (name ~ /^DW\.ref\./) next
-        if (folder == "texture" && member ~ /^(prepared_pictures|linux_image_resize)\.cpp\.(o|obj)$/) next
+        if (folder == "texture" && member ~ /^linux_image_resize\.cpp\.(o|obj)$/) next
         if (folder == "util" && member ~ /^posix_replacement_signals\.cpp\.(o|obj)$/) next
         printf "%s(%s): %s in %s\n", archive, member, name, section
       }')

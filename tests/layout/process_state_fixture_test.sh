@@ -24,12 +24,11 @@ expect() {  # expect STATUS DESCRIPTION
   fi
 }
 
-# Allowed: constants, functions, the preparation service's own state and
-# the system resizer's tables, never written but not declared const.
+# Allowed: constants, functions and the system resizer's tables, never
+# written but not declared const.
 library galaxy clean 'static const int table[3] = {1, 2, 3}; int look(int i) { return table[i]; }'
-library texture prepared_pictures 'static int serving; void serve(void) { serving = 1; }'
 library texture linux_image_resize 'static unsigned char sizes[2] = {1, 4}; int size_of(int i) { return sizes[i]; }'
-expect 0 "constants, the preparation service and the resizer's tables"
+expect 0 "constants and the resizer's tables"
 
 # Each forbidden kind on its own.
 while IFS='|' read -r folder source what; do
@@ -43,8 +42,14 @@ galaxy|int counter = 1;|initialised global (.data)
 render|static int counter; void bump(void) { ++counter; }|file-local zeroed (.bss)
 settings|_Thread_local int counter; void bump(void) { ++counter; }|thread-local (.tbss)
 text3d|_Thread_local int counter = 3; void bump(void) { ++counter; }|thread-local initialised (.tdata)
-texture|int loader_state; void set(void) { loader_state = 1; }|texture outside the preparation service
+texture|int loader_state; void set(void) { loader_state = 1; }|texture state
 util|void bump(void) { static int calls; ++calls; }|function-local static
 CASES
+
+# The picture-preparation service keeps its state in its object, like the rest.
+rm -rf "${work:?}"/*
+library texture prepared_pictures 'static int serving; void serve(void) { serving = 1; }'
+expect 1 "a file-level flag in the preparation service"
+grep -q 'prepared_pictures.cpp.o' "$work/out" || { echo "FAIL: the service's flag not named"; cat "$work/out"; fail=1; }
 
 exit $fail

@@ -48,20 +48,22 @@ void ExpectSame(const Outcome& prepared, const Outcome& serial)
 std::vector<Outcome> LoadPrepared(const std::vector<PictureRequest>& requests, const TextureLoader& announced,
                                   TextureLoader& loader)
 {
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), announced);
-    std::thread worker(PrepareExpectedPictures);
+    PreparedPictures service;
+    loader.preparedPictures = &service;
+    service.Expect(requests.data(), static_cast<int>(requests.size()), announced);
+    std::thread worker(&PreparedPictures::PrepareExpected, &service);
     std::vector<Outcome> outcomes;
     for (const PictureRequest& request : requests) {
         outcomes.push_back(Load(loader, request));
     }
     worker.join();
-    DropPreparedPictures();
+    loader.preparedPictures = nullptr;
     return outcomes;
 }
 
-class PreparedPictures : public GlTest {};
+class PicturesPreparedAhead : public GlTest {};
 
-TEST_F(PreparedPictures, GiveWhatALoadOfTheirOwnGives)
+TEST_F(PicturesPreparedAhead, GiveWhatALoadOfTheirOwnGives)
 {
     // The sprite keyed, backgrounds plain, a corrupt and a cut-off JPEG, a TGA
     // where a picture is asked for, a resource that does not exist.
@@ -89,7 +91,7 @@ TEST_F(PreparedPictures, GiveWhatALoadOfTheirOwnGives)
     }
 }
 
-TEST_F(PreparedPictures, PixelsPreparedForOtherOptionsAreMadeAnew)
+TEST_F(PicturesPreparedAhead, PixelsPreparedForOtherOptionsAreMadeAnew)
 {
     // Announced with the defaults, loaded with a white key and at low quality.
     const std::vector<PictureRequest> requests = {{119, kType, KeyablePicture}, {121, kType, PlainPicture}};
@@ -109,44 +111,55 @@ TEST_F(PreparedPictures, PixelsPreparedForOtherOptionsAreMadeAnew)
     }
 }
 
-TEST_F(PreparedPictures, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
+TEST_F(PicturesPreparedAhead, UntakenOnesAreFreedAndLaterLoadsDecodeThemselves)
 {
     const std::vector<PictureRequest> requests = {{120, kType, PlainPicture}, {122, kType, PlainPicture}};
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), TextureLoader());
-    std::thread worker(PrepareExpectedPictures);
+    PreparedPictures service;
+    service.Expect(requests.data(), static_cast<int>(requests.size()), TextureLoader());
+    std::thread worker(&PreparedPictures::PrepareExpected, &service);
     worker.join();
-    DropPreparedPictures();
-    EXPECT_EQ(TakePreparedPicture(120, kType), nullptr);
+    service.Drop();
+    EXPECT_EQ(service.Take(120, kType), nullptr);
 
     TextureLoader loader;
+    loader.preparedPictures = &service;
     EXPECT_EQ(Load(loader, requests[1]).result, 1);
 
     // Not begun when the loader comes to it: the loader decodes it itself and
     // the preparing thread, coming later, leaves it alone.
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), TextureLoader());
+    service.Expect(requests.data(), static_cast<int>(requests.size()), TextureLoader());
     EXPECT_EQ(Load(loader, requests[0]).result, 1);
-    std::thread late(PrepareExpectedPictures);
+    std::thread late(&PreparedPictures::PrepareExpected, &service);
     late.join();
-    EXPECT_EQ(TakePreparedPicture(120, kType), nullptr);
-    PreparedPicture* second = TakePreparedPicture(122, kType);
+    EXPECT_EQ(service.Take(120, kType), nullptr);
+    PreparedPicture* second = service.Take(122, kType);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->outcome, PreparedPicture::Outcome::Rendered);
     ReleasePreparedPicture(second);
-    DropPreparedPictures();
+    service.Drop();
 
     // Given up before the preparing thread begins: it prepares nothing.
-    ExpectPreparedPictures(requests.data(), static_cast<int>(requests.size()), TextureLoader());
-    DropPreparedPictures();
-    PrepareExpectedPictures();
-    EXPECT_EQ(TakePreparedPicture(122, kType), nullptr);
+    service.Expect(requests.data(), static_cast<int>(requests.size()), TextureLoader());
+    service.Drop();
+    service.PrepareExpected();
+    EXPECT_EQ(service.Take(122, kType), nullptr);
     EXPECT_EQ(Load(loader, requests[0]).result, 1);
+
+    // Announced and never taken nor dropped: the service frees it as it goes
+    // (the sanitizer build finds a leak otherwise).
+    {
+        PreparedPictures leftOver;
+        leftOver.Expect(requests.data(), 1, TextureLoader());
+        leftOver.PrepareExpected();
+        EXPECT_TRUE(leftOver.Ready(120, kType));
+    }
 }
 
 // A thread that stays serves pictures asked for one at a time while the
 // loader uploads the ones before (broken ones too), and ends, freeing what
 // nobody took, when the requests are closed, whether it is waiting or
 // preparing.
-TEST_F(PreparedPictures, AServingThreadGivesLaterRequestsAndEndsWhenClosed)
+TEST_F(PicturesPreparedAhead, AServingThreadGivesLaterRequestsAndEndsWhenClosed)
 {
     const std::vector<PictureRequest> later = {
         {121, kType, PlainPicture}, {302, kType, PlainPicture}, {999, kType, PlainPicture}, {130, kType, PlainPicture}};
@@ -156,38 +169,75 @@ TEST_F(PreparedPictures, AServingThreadGivesLaterRequestsAndEndsWhenClosed)
         serial.push_back(Load(loader, request));
     }
 
-    OpenPictureRequests();
+    PreparedPictures service;
+    loader.preparedPictures = &service;
+    service.OpenRequests();
     const PictureRequest first{120, kType, PlainPicture};
-    ExpectPreparedPictures(&first, 1, loader);
-    std::thread server(ServePreparedPictures);
+    service.Expect(&first, 1, loader);
+    std::thread server(&PreparedPictures::Serve, &service);
     EXPECT_EQ(Load(loader, first).result, 1);
     for (size_t i = 0; i < later.size(); ++i) {
         SCOPED_TRACE(later[i].id);
-        ASSERT_TRUE(RequestPreparedPicture(later[i], loader));
-        EXPECT_TRUE(RequestPreparedPicture(later[i], loader)) << "asked twice";
-        while (!PreparedPictureReady(later[i].id, kType)) {
+        ASSERT_TRUE(service.Request(later[i], loader));
+        EXPECT_TRUE(service.Request(later[i], loader)) << "asked twice";
+        while (!service.Ready(later[i].id, kType)) {
             std::this_thread::yield();
         }
         ExpectSame(Load(loader, later[i]), serial[i]);
-        EXPECT_FALSE(PreparedPictureReady(later[i].id, kType)) << "taken once";
+        EXPECT_FALSE(service.Ready(later[i].id, kType)) << "taken once";
     }
 
     // Closed while one is being prepared and one waits: both freed, the
     // thread ends, and later requests are refused.
-    ASSERT_TRUE(RequestPreparedPicture(later[0], loader));
-    ASSERT_TRUE(RequestPreparedPicture(later[3], loader));
-    DropPreparedPictures();
+    ASSERT_TRUE(service.Request(later[0], loader));
+    ASSERT_TRUE(service.Request(later[3], loader));
+    service.Drop();
     server.join();
-    DropPreparedPictures();
-    EXPECT_FALSE(RequestPreparedPicture(later[0], loader));
-    EXPECT_EQ(TakePreparedPicture(121, kType), nullptr);
-    EXPECT_EQ(TakePreparedPicture(130, kType), nullptr);
+    service.Drop();
+    EXPECT_FALSE(service.Request(later[0], loader));
+    EXPECT_EQ(service.Take(121, kType), nullptr);
+    EXPECT_EQ(service.Take(130, kType), nullptr);
 
     // Closed while it waits for work.
-    OpenPictureRequests();
-    std::thread idle(ServePreparedPictures);
-    DropPreparedPictures();
+    service.OpenRequests();
+    std::thread idle(&PreparedPictures::Serve, &service);
+    service.Drop();
     idle.join();
+    loader.preparedPictures = nullptr;
+}
+
+// Each picture is prepared at the quality of the loader that announced or
+// asked for it, whatever another loader asks for in between: prepared at
+// another quality, it would be made anew at the upload.
+TEST_F(PicturesPreparedAhead, EachIsPreparedAtItsOwnLoadersQuality)
+{
+    TextureLoader high;
+    TextureLoader low;
+    low.SetHighQuality(0);
+    PreparedPictures service;
+    service.OpenRequests();
+    const PictureRequest first{120, kType, PlainPicture};
+    service.Expect(&first, 1, high);
+    ASSERT_TRUE(service.Request(PictureRequest{121, kType, PlainPicture}, low));
+    std::thread server(&PreparedPictures::Serve, &service);
+    const struct {
+        int id;
+        int width;
+    } cases[] = {{120, 1024}, {121, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        // Taking one not begun would take it as nothing: wait until it is made.
+        while (!service.Ready(c.id, kType)) {
+            std::this_thread::yield();
+        }
+        PreparedPicture* prepared = service.Take(c.id, kType);
+        ASSERT_NE(prepared, nullptr);
+        EXPECT_EQ(prepared->outcome, PreparedPicture::Outcome::Rendered);
+        EXPECT_EQ(prepared->width, c.width);
+        ReleasePreparedPicture(prepared);
+    }
+    service.Drop();
+    server.join();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "gl/gl_api.h"
 #include "tests/support/read_file.h"
+#include "tests/support/temporary_folder.h"
 #include "texture/texture_loader.h"
 
 struct TextureLevel {
@@ -60,32 +61,27 @@ public:
         if (getcwd(previous, sizeof previous) != nullptr) {
             previous_ = previous;
         }
-        char pattern[] = "/tmp/orinthal-texture-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            path_ = pattern;
-            if (chdir(path_.c_str()) != 0) {
-                path_.clear();
-            }
+        if (!folder_.Path().empty() && chdir(folder_.Path().c_str()) == 0) {
+            path_ = folder_.Path().string();
         }
     }
+    // Back where the test was, before the folder goes.
     ~ScratchDirectory()
     {
         if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
             return;
         }
-        if (!path_.empty()) {
-            std::string command = "rm -rf '" + path_ + "'";
-            if (std::system(command.c_str()) != 0) {
-                return;
-            }
-        }
     }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
     const std::string& Path() const { return path_; }
     std::string TempFile() const { return path_ + "/glTEMP$$.tmp"; }
 
 private:
+    TemporaryFolder folder_{"texture"};
     std::string previous_;
-    std::string path_;
+    std::string path_;  // empty when the folder could not be made or entered
 };
 
 inline bool Exists(const std::string& path)

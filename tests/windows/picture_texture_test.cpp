@@ -224,12 +224,13 @@ TEST_F(PictureTexture, PicturesPreparedOnAnotherThreadMatchTheirOwnLoads)
     TextureLoader serialLoader = SaverLoader();
     const std::vector<Outcome> serial = loadAll(serialLoader);
 
+    PreparedPictures service;
     TextureLoader loader = SaverLoader();
-    ExpectPreparedPictures(requests, count, loader);
-    std::thread worker(PrepareExpectedPictures);
+    loader.preparedPictures = &service;
+    service.Expect(requests, count, loader);
+    std::thread worker(&PreparedPictures::PrepareExpected, &service);
     const std::vector<Outcome> prepared = loadAll(loader);
     worker.join();
-    DropPreparedPictures();
 
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(requests[i].id);
