@@ -217,11 +217,15 @@ mute_socket_at_start|weston_stopped_at_start|weston_stopped_mid_run)
         kill -STOP "$compositor_pid"
         ;;
     esac
+    # Mid-run the saver's own loop waits for the frame's callback (ppoll,
+    # 271) and never enters the library's wait: either is the wait meant.
+    waits='^(7)$'
+    [[ $case_name == weston_stopped_mid_run ]] && waits='^(7|271)$'
     for _ in $(seq 1200); do
-        [[ $(cut -d' ' -f1 "/proc/$saver_pid/syscall" 2>/dev/null) == 7 ]] && break
+        [[ $(cut -d' ' -f1 "/proc/$saver_pid/syscall" 2>/dev/null) =~ $waits ]] && break
         sleep 0.05
     done
-    [[ $(cut -d' ' -f1 "/proc/$saver_pid/syscall" 2>/dev/null) == 7 ]] || fail "the saver never waited on the compositor"
+    [[ $(cut -d' ' -f1 "/proc/$saver_pid/syscall" 2>/dev/null) =~ $waits ]] || fail "the saver never waited on the compositor"
     kill -TERM "$saver_pid"
     for _ in $(seq 400); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$saver_pid" 2>/dev/null && fail "still running after SIGTERM"
