@@ -21,6 +21,7 @@
 #include "shell/options/program_version.h"
 #include "shell/posix/linux_program_start.h"
 #include "shell/posix/posix_close_signals.h"
+#include "shell/posix/posix_close_watchdog.h"
 #include "shell/posix/posix_seed.h"
 #include "util/posix_file_io.h"
 #include "util/printable_line.h"
@@ -125,8 +126,13 @@ static int RunProgram(int argc, char** argv)
         // No loop to wake: a signal ends a snapshot the default way.
         return RunSnapshot(options, preparation);
     }
+    // The watchdog first: a signal may come while the display is connected.
+    StartCloseWatchdog();
     InstallCloseSignalHandlers();
     const int status = RunOnChosenDisplay(options, preparation);
+    if (!ClaimProcessEnd()) {
+        AwaitProcessEnd();
+    }
     if (status == 0 && ArrivedCloseSignal() != 0) {
         EndBySignal(ArrivedCloseSignal());
     }

@@ -8,6 +8,7 @@
 
 #include "shell/driver/lifecycle_trace.h"
 #include "util/posix_closing_signals.h"
+#include "shell/posix/posix_close_watchdog.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void OnSignal(int signal)
     }
     const char byte = 1;
     [[maybe_unused]] ssize_t wrote = write(SignalPipe[1], &byte, 1);
+    WakeCloseWatchdog();
     errno = saved;
 }
 

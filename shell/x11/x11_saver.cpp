@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,6 +28,7 @@
 #include "shell/driver/saver_run.h"
 #include "shell/driver/scene_life.h"
 #include "shell/options/run_settings.h"
+#include "shell/posix/posix_close_watchdog.h"
 #include "shell/posix/posix_resource_shortage.h"
 #include "shell/posix/posix_saver_loop.h"
 #include "shell/x11/glx_context.h"
@@ -49,6 +52,25 @@ int OnXError(Display*, XErrorEvent* event)
         CheckTarget = true;
     }
     return 0;
+}
+
+// The connection lost (the server gone, or our client killed by xkill): Xlib
+// can do nothing more with it and would print its own words and exit. We say
+// so in one line, close the trace as a lost Wayland connection does, and end
+// with status 1. The scene and the context are left to the system: the GL
+// driver would only fail on the dead connection. _exit, not exit: nothing
+// of the run's is destroyed, so nothing of it may be checked for leaks.
+int OnXConnectionLost(Display* display)
+{
+    if (!ClaimProcessEnd()) {
+        AwaitProcessEnd();
+    }
+    std::fprintf(stderr, "orinthal: lost the connection to the X display \"%s\"\n",
+                 PrintableLine(DisplayString(display)).c_str());
+    TraceStep("close display lost");
+    TraceStep("stop-tick");
+    TraceStep("exit 1");
+    _exit(1);
 }
 
 bool WindowExists(Display* display, Window window, XWindowAttributes* attributes)
@@ -448,6 +470,7 @@ int RunX11Saver(const SaverOptions& options, StartupPreparation& preparation)
         return 1;
     }
     XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXConnectionLost);
 
     // Read before the window is made: whether its visual has a depth buffer
     // depends on them.

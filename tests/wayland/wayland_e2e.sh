@@ -194,6 +194,59 @@ kwin_fps_overlay_at_fractional_scale)
     wait_trace '^shown Virtual-0 1536x1152$'
     end_saver TERM
     ;;
+mute_socket_at_start|weston_stopped_at_start|weston_stopped_mid_run)
+    # A closing signal while libwayland waits on a compositor that does not
+    # answer: a socket that accepts and stays mute, or weston stopped with
+    # SIGSTOP, before the first round trip's reply or under a frame. The
+    # signal goes once the main thread is blocked in the library's poll(2)
+    # (the saver's own loop waits in ppoll), read from /proc/PID/syscall
+    # (x86-64's number). The end's 20 s bound is a hang guard only.
+    mute_pid=
+    silent_cleanup() {
+        [[ -n $compositor_pid ]] && kill -CONT "$compositor_pid" 2>/dev/null
+        [[ -n $mute_pid ]] && kill -KILL "$mute_pid" 2>/dev/null
+        wayland_cleanup
+    }
+    on_exit silent_cleanup
+    case $case_name in
+    mute_socket_at_start)
+        python3 "$here/../support/mute_socket.py" "$work/run/wl-mute" &
+        mute_pid=$!
+        for _ in $(seq 200); do [[ -S $work/run/wl-mute ]] && break; sleep 0.05; done
+        environment+=(WAYLAND_DISPLAY=wl-mute)
+        start_saver --window
+        ;;
+    weston_stopped_at_start)
+        start_weston 640 480
+        kill -STOP "$compositor_pid"
+        start_saver --window
+        ;;
+    *)
+        start_weston 640 480
+        start_saver --window --delay 0
+        wait_trace '^shown window'
+        ticks_after 3
+        kill -STOP "$compositor_pid"
+        ;;
+    esac
+    # Mid-run the saver's own loop waits for the frame's callback (ppoll,
+    # 271) and never enters the library's wait: either is the wait meant.
+    waits='^(7)$'
+    [[ $case_name == weston_stopped_mid_run ]] && waits='^(7|271)$'
+    for _ in $(seq 1200); do
+        [[ $(cut -d' ' -f1 "/proc/$saver_pid/syscall" 2>/dev/null) =~ $waits ]] && break
+        sleep 0.05
+    done
+    [[ $(cut -d' ' -f1 "/proc/$saver_pid/syscall" 2>/dev/null) =~ $waits ]] || fail "the saver never waited on the compositor"
+    kill -TERM "$saver_pid"
+    for _ in $(seq 400); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$saver_pid" 2>/dev/null && fail "still running after SIGTERM"
+    wait "$saver_pid"
+    status=$?
+    saver_pid=
+    ((status == 143)) || fail "exit status $status, not 143"
+    [[ $(tail -n 1 "$trace") == "exit signal 15" ]] || fail "the trace does not end with the signal"
+    ;;
 *)
     fail "unknown case"
     ;;
