@@ -108,8 +108,9 @@ int RunSnapshot(const SaverOptions& options, StartupPreparation& preparation)
     }
     TraceStep("create-gl-context");
     FrameSurface* surface = HeadlessSurface(context);
-    // Nothing but the frames draws into the pbuffer.
-    KeepHeadlessFrames(context);
+    // Every frame drawn whole: the snapshot is the reference picture, each
+    // frame the whole sequence of its GL calls (KeepHeadlessFrames is not
+    // asked for here).
     run.Start(surface, width, height);
 
     SaverFrames frames;

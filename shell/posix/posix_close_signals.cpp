@@ -8,13 +8,15 @@
 
 #include "shell/driver/lifecycle_trace.h"
 #include "util/posix_closing_signals.h"
-#include "shell/posix/posix_close_watchdog.h"
 
 namespace {
 
 // The first signal is the one the process ends by, once everything is closed.
 volatile sig_atomic_t SignalArrived = 0;
 int SignalPipe[2] = {-1, -1};
+
+// Set once, before the handlers are installed; called from the handler.
+void (*SignalWaker)() = nullptr;
 
 void OnSignal(int signal)
 {
@@ -24,7 +26,9 @@ void OnSignal(int signal)
     }
     const char byte = 1;
     [[maybe_unused]] ssize_t wrote = write(SignalPipe[1], &byte, 1);
-    WakeCloseWatchdog();
+    if (SignalWaker != nullptr) {
+        SignalWaker();
+    }
     errno = saved;
 }
 
@@ -77,4 +81,9 @@ void EndBySignal(int signal)
     sigaddset(&unblocked, signal);
     sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
     raise(signal);
+}
+
+void SetCloseSignalWaker(void (*wake)())
+{
+    SignalWaker = wake;
 }

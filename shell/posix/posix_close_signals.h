@@ -20,3 +20,7 @@ void DrainCloseSignalWakeFd();
 // signal, as xscreensaver expects of its hacks: the parent sees death by
 // the signal, not an ordinary exit.
 void EndBySignal(int signal);
+
+// An async-signal-safe function the handler calls after raising the flag
+// (the close watchdog's wake-up); set before InstallCloseSignalHandlers.
+void SetCloseSignalWaker(void (*wake)());

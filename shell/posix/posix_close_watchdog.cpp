@@ -72,6 +72,7 @@ void StartCloseWatchdog()
     Watching = pthread_create(&thread, nullptr, Watch, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (Watching) {
+        SetCloseSignalWaker(WakeCloseWatchdog);
         pthread_detach(thread);
     }
 }

@@ -308,7 +308,7 @@ hand-edited-file-kept)
     cp "$work/hand-edited" "$settings"
     sed 's/^Data=3000\r$/Data=5000\r/' "$work/hand-edited" >"$work/expected"
     open_dialog
-    to_control 2 && keys End
+    to_control 6 && keys End  # Star Numbers: 5000
     keys Return
     closed
     cmp -s "$settings" "$work/expected" ||

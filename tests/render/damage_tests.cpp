@@ -171,7 +171,8 @@ protected:
 
     std::unique_ptr<Saver> Started(const SaverSettings& settings)
     {
-        auto saver = std::make_unique<Saver>(settings, 4242u);
+        // Time counted in frames: the skipped frames take none of the clock's time.
+        auto saver = std::make_unique<Saver>(settings, 4242u, PictureLoading::AllAtStart, FrameCountedChangeClock());
         saver->InitScene(Surface(), 96, 72, true);
         saver->FirstSky().Galaxies.FramesPerCycle = 12;  // ends inside the run
         return saver;
