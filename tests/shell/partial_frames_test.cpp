@@ -139,7 +139,8 @@ std::vector<std::vector<unsigned char>> RunCycle(const Layout& layout, int buffe
     chain.tellsAge = tellsAge;
     MakeChain(chain);
 
-    auto saver = std::make_unique<Saver>(BusySettings(), 3838u);
+    // Time counted in frames, so both runs change pictures on the same frames.
+    auto saver = std::make_unique<Saver>(BusySettings(), 3838u, PictureLoading::AllAtStart, FrameCountedChangeClock());
     saver->InitScene(&chain.surface, layout.width, layout.height, true);
     if (!layout.areas.empty()) {
         saver->SetMonitorAreas(layout.width, layout.height, layout.areas);
